@@ -1,0 +1,10 @@
+#include "application.h"
+#include "tform1.h"
+
+int main(int argc, char* argv[])
+{
+    Application app(argc, argv);
+    TForm1 Form1;
+    Form1.show();
+    return app.exec();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+class ADOConnection;
+
+// The program's one result set: a select statement with at most one bound text
+// parameter, and a static snapshot of the rows it returned, with a current row.
+// Edits are posted to the database and kept in the snapshot.
+class ADOQuery : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ADOQuery(ADOConnection* connection, QObject* parent = nullptr);
+
+    void setSQL(const QString& statement);
+    QString sql() const { return m_sql; }
+    // The one bound parameter, named in the statement as :name (it may stand there twice).
+    void setParameter(const QString& name, const QString& value) { m_parameter = {name, value}; }
+    void clearParameter() { m_parameter.reset(); }
+
+    // Edits are written back to this table, the row found by this key field.
+    void setUpdateTarget(const QString& table, const QString& keyField);
+
+    bool open(); // runs the statement; the first row becomes current
+    void close();
+    bool isActive() const { return m_active; }
+    QSqlError lastError() const { return m_lastError; }
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); } // end of data right after opening
+    int fieldCount() const { return int(m_fieldNames.size()); }
+    QString fieldName(int field) const { return m_fieldNames.value(field); }
+    QVariant value(int row, int field) const;
+
+    int currentRow() const { return m_current; } // -1 when there are no rows
+    void setCurrentRow(int row);                 // clamped to the rows there are
+    void moveBy(int distance);                   // clamped at the first and last row
+    QString fieldText(int field) const;          // of the current row; null gives ""
+
+    // Writes one field of one row to the database; the snapshot follows on success.
+    bool post(int row, int field, const QVariant& value);
+
+Q_SIGNALS:
+    // Around every change of statement results: an open, a failed open, a close.
+    void aboutToReset();
+    void reset();
+    void currentRowChanged(int row);
+    void valueChanged(int row, int field);
+
+private:
+    ADOConnection* m_connection;
+    QString m_sql;
+    std::optional<std::pair<QString, QString>> m_parameter;
+    QString m_updateTable;
+    QString m_keyField;
+    bool m_active = false;
+    QStringList m_fieldNames;
+    QList<QVariantList> m_rows;
+    int m_current = -1;
+    QSqlError m_lastError;
+};

@@ -1,0 +1,80 @@
+#include "datasource.h"
+
+#include "adoquery.h"
+
+namespace
+{
+const QString indicator = QStringLiteral("▶");
+}
+
+DataSource::DataSource(ADOQuery* query, QObject* parent)
+    : QAbstractTableModel(parent), m_query(query)
+{
+    connect(query, &ADOQuery::aboutToReset, this, [this] {
+        beginResetModel();
+        m_indicatorRow = -1;
+    });
+    connect(query, &ADOQuery::reset, this, &DataSource::endResetModel);
+    connect(query, &ADOQuery::currentRowChanged, this, &DataSource::markCurrentRow);
+    connect(query, &ADOQuery::valueChanged, this, [this](int row, int field) {
+        const QModelIndex changed = index(row, field);
+        Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    });
+}
+
+int DataSource::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_query->recordCount();
+}
+
+int DataSource::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_query->fieldCount();
+}
+
+QVariant DataSource::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return m_query->value(index.row(), index.column()).toString();
+}
+
+QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return m_query->fieldName(section);
+    return section == m_indicatorRow ? indicator : QString();
+}
+
+Qt::ItemFlags DataSource::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+bool DataSource::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
+        return false;
+    if (m_query->value(index.row(), index.column()).toString() == value.toString())
+        return true;
+    if (!m_query->post(index.row(), index.column(), value.toString())) {
+        Q_EMIT postFailed(m_query->lastError());
+        return false;
+    }
+    return true;
+}
+
+void DataSource::markCurrentRow(int row)
+{
+    const int previous = m_indicatorRow;
+    m_indicatorRow = row;
+    if (previous >= 0 && previous < rowCount())
+        Q_EMIT headerDataChanged(Qt::Vertical, previous, previous);
+    if (row >= 0)
+        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+}

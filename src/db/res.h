@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Writes the embedded resource of the given type and name (":/TYPE/name", type
+// matched without regard to case) to fileName as a new file that only its owner
+// can read and write. Fails, leaving no file behind, if the resource is missing,
+// the file already exists, or not every byte reached the disk.
+bool ExtractResourceToFile(const QString& resourceName, const QString& resourceType,
+                           const QString& fileName, QString* errorString = nullptr);

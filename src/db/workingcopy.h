@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+// A run's private directory for its working database: unique, owner-only, under the
+// user's runtime directory (the temporary directory where there is none), and held
+// by a lock file for as long as the run lasts, so that no other run touches it.
+class WorkingCopy
+{
+public:
+    WorkingCopy() = default;
+    ~WorkingCopy();
+    WorkingCopy(const WorkingCopy&) = delete;
+    WorkingCopy& operator=(const WorkingCopy&) = delete;
+
+    // Removes what crashed runs left behind, then makes and locks a new directory.
+    bool create();
+    // Unlocks and deletes the directory with everything in it. Reports nothing.
+    void remove();
+
+    bool isValid() const { return !m_directory.isEmpty(); }
+    QString directory() const { return m_directory; }
+    QString databasePath() const; // empty until created
+    QString errorString() const { return m_errorString; }
+
+    // Where every run makes its directory.
+    static QString baseDirectory();
+    // Deletes directories of runs that ended abnormally: a stale lock, or no lock
+    // and older than a day. A directory whose run is alive is never touched.
+    static void removeAbandoned(const QString& baseDirectory);
+
+private:
+    QString m_directory;
+    QString m_errorString;
+    std::unique_ptr<QLockFile> m_lock;
+};

@@ -1,0 +1,32 @@
+// Keeps the grid's current cell and the result set's current record in step, the
+// way a data-aware grid follows its dataset.
+#include "tform1.h"
+
+#include "adoquery.h"
+#include "datasource.h"
+#include "ui_tform1.h"
+
+#include <QHeaderView>
+
+void TForm1::bindGrid()
+{
+    QTableView* grid = ui->DBGrid1;
+    grid->setModel(DataSource1);
+
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    ADOQuery1->setCurrentRow(current.row());
+            });
+    connect(ADOQuery1, &ADOQuery::currentRowChanged, this, [this, grid](int row) {
+        if (row < 0 || grid->currentIndex().row() == row)
+            return;
+        // Stay in the column the user is in; after a reopen, the first visible one.
+        const int lastColumn = DataSource1->columnCount() - 1;
+        const int column =
+            std::clamp(grid->currentIndex().column(), std::min(1, lastColumn), lastColumn);
+        const QModelIndex target = DataSource1->index(row, column);
+        grid->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        grid->scrollTo(target);
+    });
+}

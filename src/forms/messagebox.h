@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Every box the program shows goes through here: captioned with the application
+// title, one text, one OK button. Tests install an observer and no box is shown.
+namespace MessageBox
+{
+
+struct Shown {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+void showMessage(QWidget* parent, const QString& text); // expected conditions
+void showError(QWidget* parent, const QString& text);   // the default error report
+
+using Observer = std::function<void(const Shown&)>;
+void setObserver(Observer observer); // empty: boxes are shown again
+
+} // namespace MessageBox

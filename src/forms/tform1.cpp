@@ -1,0 +1,111 @@
+#include "tform1.h"
+
+#include "adoconnection.h"
+#include "adoquery.h"
+#include "datasource.h"
+#include "errorreport.h"
+#include "messagebox.h"
+#include "res.h"
+#include "siteconfig.h"
+#include "ui_tform1.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace
+{
+const QString startupFailure = QStringLiteral("程序发生未知错误,请联系客服！");
+const QString allSayings = QStringLiteral("Select 编号,标题,内容 from data");
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
+      ADOConnection1(new ADOConnection(this)), ADOQuery1(new ADOQuery(ADOConnection1, this)),
+      DataSource1(new DataSource(ADOQuery1, this)), StatusPanel0(new QLabel(this)),
+      StatusPanel1(new QLabel(this))
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("Form1"));
+
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel0->setFixedWidth(300);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    StatusPanel1->setFixedWidth(150);
+    StatusPanel1->setText(QStringLiteral("TessalyQQ群:") + QLatin1String(VENDARRO_GROUP_NUMBER));
+    ui->StatusBar1->addWidget(StatusPanel0);
+    ui->StatusBar1->addWidget(StatusPanel1);
+
+    ADOQuery1->setUpdateTarget(QStringLiteral("data"), QStringLiteral("编号"));
+    bindGrid();
+    connectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::connectHandlers()
+{
+    connect(ui->Button_Close, &QPushButton::clicked, this,
+            guarded(this, [this] { Button_CloseClick(); }));
+    connect(ui->Button_Refresh, &QPushButton::clicked, this,
+            guarded(this, [this] { ReloadAllSayings(); }));
+    connect(DataSource1, &DataSource::postFailed, this,
+            guarded(this, [](const QSqlError& error) { throwDatabaseError(error); }));
+}
+
+void TForm1::FormCreate()
+{
+    try {
+        setWindowTitle(windowTitle() + QLatin1Char(' ') + ui->Edit_SoftVer->text());
+        DeployDatabase();
+        ADOConnection1->setDatabasePath(WorkingDatabasePath());
+        ReloadAllSayings();
+    } catch (...) {
+        MessageBox::showMessage(this, startupFailure);
+    }
+}
+
+void TForm1::DeployDatabase()
+{
+    if (!m_workingCopy.create())
+        throw ProgramError(m_workingCopy.errorString());
+    QString error;
+    if (!ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), WorkingDatabasePath(),
+                               &error))
+        throw ProgramError(error);
+}
+
+void TForm1::FormClose()
+{
+    ADOConnection1->close();
+    m_workingCopy.remove();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TForm1::Button_CloseClick()
+{
+    close();
+}
+
+void TForm1::ReloadAllSayings()
+{
+    ADOQuery1->close();
+    ADOQuery1->clearParameter();
+    ADOQuery1->setSQL(allSayings);
+    if (!ADOQuery1->open())
+        throwDatabaseError(ADOQuery1->lastError());
+    FormatGridColumns();
+    StatusPanel0->setText(QStringLiteral("共%1条信息").arg(ADOQuery1->recordCount()));
+}
+
+void TForm1::FormatGridColumns()
+{
+    ui->DBGrid1->setColumnHidden(0, true);
+    ui->DBGrid1->setColumnWidth(1, 300);
+}

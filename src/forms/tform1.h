@@ -1,0 +1,51 @@
+#pragma once
+
+#include "workingcopy.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class ADOConnection;
+class ADOQuery;
+class DataSource;
+class QLabel;
+
+namespace Ui
+{
+class TForm1;
+}
+
+// The program's one window: it owns the working database, the result set behind
+// the grid, and every control, and its handlers are all that the program does.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QString WorkingDatabasePath() const { return m_workingCopy.databasePath(); }
+
+    void Button_CloseClick();
+    void ReloadAllSayings();
+    void FormatGridColumns();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void connectHandlers();
+    void bindGrid();
+    void DeployDatabase();
+
+    std::unique_ptr<Ui::TForm1> ui;
+    WorkingCopy m_workingCopy;
+    ADOConnection* ADOConnection1;
+    ADOQuery* ADOQuery1;
+    DataSource* DataSource1;
+    QLabel* StatusPanel0;
+    QLabel* StatusPanel1;
+};

@@ -1,0 +1,169 @@
+// The build-time tool that turns a collection into the embedded database.
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestBuildDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString& name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // Runs the tool; returns its exit code and leaves its error output in stderrText.
+    int build(const QString& collection, const QString& output, QString* stderrText = nullptr)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(BUILDDB_PATH), {collection, output});
+        if (!tool.waitForFinished(60000))
+            return -1;
+        if (stderrText)
+            *stderrText = QString::fromUtf8(tool.readAllStandardError());
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    }
+
+    static QList<QStringList> rows(const QString& database)
+    {
+        QList<QStringList> result;
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(database);
+            if (db.open()) {
+                QSqlQuery query(QStringLiteral("SELECT 编号, 标题, 内容 FROM data ORDER BY 编号"),
+                                db);
+                while (query.next())
+                    result.append({query.value(0).toString(), query.value(1).toString(),
+                                   query.value(2).toString()});
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        return result;
+    }
+
+    static QByteArray digest(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+
+private Q_SLOTS:
+    void numbersInChineseCollationOrder()
+    {
+        // Input order is deliberately scrambled; spaces must survive untouched.
+        const QString tsv = write(QStringLiteral("order.tsv"), "阿斗的江山\t白送\n"
+                                                               "坐飞机撵（ni\tn追赶）西北风 \n"
+                                                               "阿斗当皇帝\t软弱无能\n"
+                                                               "\n"
+                                                               "八仙过海\t各显神通\r\n");
+        const QString db = m_dir.filePath(QStringLiteral("order.db"));
+        QCOMPARE(build(tsv, db), 0);
+        const QList<QStringList> expected = {
+            {"1", "阿斗当皇帝", "软弱无能"},
+            {"2", "阿斗的江山", "白送"},
+            {"3", "八仙过海", "各显神通"},
+            {"4", "坐飞机撵（ni", "n追赶）西北风 "},
+        };
+        QCOMPARE(rows(db), expected);
+    }
+
+    void readsTheJsonForm()
+    {
+        const QString json = write(QStringLiteral("c.json"),
+                                   R"([{"riddle":"阿公吃黄连","answer":"苦也（爷）"},
+                                       {"riddle":"阿斗当皇帝","answer":"软弱无能"}])");
+        const QString db = m_dir.filePath(QStringLiteral("json.db"));
+        QCOMPARE(build(json, db), 0);
+        const QList<QStringList> expected = {{"1", "阿斗当皇帝", "软弱无能"},
+                                             {"2", "阿公吃黄连", "苦也（爷）"}};
+        QCOMPARE(rows(db), expected);
+    }
+
+    void sameInputGivesIdenticalBytes()
+    {
+        const QString tsv = QStringLiteral(STARTER_COLLECTION);
+        const QString first = m_dir.filePath(QStringLiteral("first.db"));
+        const QString second = m_dir.filePath(QStringLiteral("second.db"));
+        QCOMPARE(build(tsv, first), 0);
+        QCOMPARE(build(tsv, second), 0);
+        QVERIFY(!digest(first).isEmpty());
+        QCOMPARE(digest(first), digest(second));
+    }
+
+    void schemaHasTheNamedIndexesAndLimits()
+    {
+        const QString db = m_dir.filePath(QStringLiteral("schema.db"));
+        QCOMPARE(build(QStringLiteral(STARTER_COLLECTION), db), 0);
+        {
+            QSqlDatabase con =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("schema"));
+            con.setDatabaseName(db);
+            QVERIFY(con.open());
+            QSqlQuery query(con);
+            QVERIFY(query.exec(QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
+            QStringList names;
+            while (query.next())
+                names.append(query.value(0).toString());
+            QCOMPARE(names, QStringList({"ID", "key", "key1"}));
+
+            QVERIFY(query.exec(QStringLiteral("UPDATE data SET 内容 = '%1' WHERE 编号 = 1")
+                                   .arg(QString(80, QChar(0x4E00)))));
+            QVERIFY(!query.exec(QStringLiteral("UPDATE data SET 标题 = '%1' WHERE 编号 = 1")
+                                    .arg(QString(81, QChar(0x4E00)))));
+            QVERIFY(query.lastError().databaseText().contains(QStringLiteral("CHECK")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("schema"));
+    }
+
+    void rejectsBadCollections_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("complaint");
+        QTest::newRow("tsv line without tab")
+            << "a.tsv" << QByteArray("甲\t乙\n只有一半\n") << "line 2";
+        QTest::newRow("tsv line with three fields")
+            << "b.tsv" << QByteArray("甲\t乙\t丙\n") << "line 1";
+        QTest::newRow("tsv not utf-8") << "c.tsv" << QByteArray("\xff\xfe\t\x01\n") << "UTF-8";
+        QTest::newRow("json not an array")
+            << "d.json" << QByteArray(R"({"riddle":"甲"})") << "array";
+        QTest::newRow("json entry without answer")
+            << "e.json" << QByteArray(R"([{"riddle":"甲"}])") << "entry 1";
+        QTest::newRow("json broken") << "f.json" << QByteArray("[{") << "invalid JSON";
+        QTest::newRow("empty collection") << "g.tsv" << QByteArray("\n") << "no sayings";
+        QTest::newRow("half over 80 characters")
+            << "h.tsv" << (QString(81, QChar(0x4E00)) + QStringLiteral("\t乙\n")).toUtf8()
+            << "CHECK";
+    }
+
+    void rejectsBadCollections()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, complaint);
+        const QString output = m_dir.filePath(name + QStringLiteral(".db"));
+        QString errors;
+        QCOMPARE(build(write(name, content), output, &errors), 1);
+        QVERIFY2(errors.contains(complaint), qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(output));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBuildDb)
+#include "tst_builddb.moc"

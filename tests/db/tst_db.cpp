@@ -1,0 +1,258 @@
+// The database layer on its own: working copy, extraction, connection, result set, model.
+#include "adoconnection.h"
+#include "adoquery.h"
+#include "datasource.h"
+#include "res.h"
+#include "workingcopy.h"
+
+#include <QAbstractItemModelTester>
+#include <QLockFile>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/time.h>
+
+namespace
+{
+
+void makeOld(const QString& path)
+{
+    const timeval twoDaysAgo[2] = {{time(nullptr) - 2 * 86400, 0}, {time(nullptr) - 2 * 86400, 0}};
+    QVERIFY(::utimes(QFile::encodeName(path).constData(), twoDaysAgo) == 0);
+}
+
+} // namespace
+
+class TestDb : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_runtime;
+
+    // A working copy holding the fixture database, with a connection to it.
+    struct Opened {
+        WorkingCopy copy;
+        ADOConnection connection;
+        ADOQuery query{&connection};
+    };
+    std::unique_ptr<Opened> openFixture()
+    {
+        auto opened = std::make_unique<Opened>();
+        if (!opened->copy.create() ||
+            !ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"),
+                                   opened->copy.databasePath()))
+            return {};
+        opened->connection.setDatabasePath(opened->copy.databasePath());
+        opened->query.setUpdateTarget(QStringLiteral("data"), QStringLiteral("编号"));
+        return opened;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_runtime = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_RUNTIME_DIR", m_runtime->path().toLocal8Bit());
+    }
+
+    void workingCopyIsPrivateAndLocked()
+    {
+        WorkingCopy copy;
+        QVERIFY(copy.create());
+        QVERIFY(copy.directory().startsWith(m_runtime->path() + QLatin1Char('/')));
+        QCOMPARE(QFileInfo(copy.directory()).permissions() & 0x0077, QFile::Permissions());
+        QVERIFY(
+            ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), copy.databasePath()));
+        // Writable by its owner even though the resource it came from is read-only.
+        QCOMPARE(QFileInfo(copy.databasePath()).permissions() & 0x7777,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+        // Another run sees a live lock and keeps its hands off.
+        WorkingCopy::removeAbandoned(m_runtime->path());
+        QVERIFY(QFileInfo::exists(copy.databasePath()));
+
+        const QString directory = copy.directory();
+        copy.remove();
+        QVERIFY(!QFileInfo::exists(directory));
+    }
+
+    void abandonedDirectoriesAreRemoved_data()
+    {
+        QTest::addColumn<QByteArray>("lockContent"); // empty: no lock file at all
+        QTest::addColumn<bool>("old");
+        QTest::addColumn<bool>("removed");
+        // Lock file written as a run that died would leave it: pid, name, host.
+        QTest::newRow("lock of a dead run")
+            << QByteArray("2147483000\nvendarro\n") << false << true;
+        QTest::newRow("no lock, two days old") << QByteArray() << true << true;
+        QTest::newRow("no lock, just made") << QByteArray() << false << false;
+    }
+
+    void abandonedDirectoriesAreRemoved()
+    {
+        QFETCH(QByteArray, lockContent);
+        QFETCH(bool, old);
+        QFETCH(bool, removed);
+        const QString left = m_runtime->path() + QStringLiteral("/vendarro-left01");
+        QVERIFY(QDir().mkpath(left));
+        QFile leftDb(left + QStringLiteral("/_.db"));
+        QVERIFY(leftDb.open(QIODevice::WriteOnly));
+        leftDb.close();
+        if (!lockContent.isEmpty()) {
+            QFile lock(left + QStringLiteral("/vendarro.lock"));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(lockContent + QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+        if (old)
+            makeOld(left);
+        const QString unrelated = m_runtime->path() + QStringLiteral("/other-app");
+        QVERIFY(QDir().mkpath(unrelated));
+        makeOld(unrelated);
+
+        WorkingCopy copy;
+        QVERIFY(copy.create());
+        QCOMPARE(!QFileInfo::exists(left), removed);
+        QVERIFY(QFileInfo::exists(unrelated));
+    }
+
+    void createFailsWhereNoDirectoryCanBe()
+    {
+        QFile blocker(m_runtime->path() + QStringLiteral("/file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", blocker.fileName().toLocal8Bit());
+        WorkingCopy copy;
+        const bool created = copy.create();
+        qunsetenv("TMPDIR");
+        QVERIFY(!created);
+        QVERIFY(!copy.errorString().isEmpty());
+    }
+
+    void extractionRefusesWhatItShouldNotWrite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("missing resource") << "nothing"
+                                          << "mdb" << false;
+        QTest::newRow("file already there") << "_"
+                                            << "mdb" << true;
+    }
+
+    void extractionRefusesWhatItShouldNotWrite()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(bool, targetExists);
+        const QString target = m_runtime->path() + QStringLiteral("/target");
+        if (targetExists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("mine");
+        }
+        QString error;
+        QVERIFY(!ExtractResourceToFile(name, type, target, &error));
+        QVERIFY(!error.isEmpty());
+        if (targetExists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("mine"));
+        } else {
+            QVERIFY(!QFileInfo::exists(target));
+        }
+    }
+
+    void connectionNeverCreatesAMissingFile()
+    {
+        ADOConnection connection;
+        QVERIFY(!connection.open());
+        QVERIFY(connection.lastError().isValid());
+
+        const QString missing = m_runtime->path() + QStringLiteral("/missing.db");
+        connection.setDatabasePath(missing);
+        QVERIFY(!connection.open());
+        QVERIFY(!connection.lastError().databaseText().isEmpty());
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    void queryTakesASnapshotWithOneParameter()
+    {
+        auto opened = openFixture();
+        QVERIFY(opened);
+        ADOQuery& query = opened->query;
+        query.setSQL(QStringLiteral("Select * from data where 标题 like :k or 内容 like :k"));
+        query.setParameter(QStringLiteral("k"), QStringLiteral("%黄连%"));
+        QVERIFY2(query.open(), qPrintable(query.lastError().text()));
+        QCOMPARE(query.recordCount(), 2);
+        QCOMPARE(query.fieldName(1), QStringLiteral("标题"));
+        QCOMPARE(query.currentRow(), 0);
+        query.setParameter(QStringLiteral("k"), QStringLiteral("没有这个"));
+        QVERIFY(query.open());
+        QVERIFY(query.isEmpty());
+        QCOMPARE(query.currentRow(), -1);
+        QCOMPARE(query.fieldText(1), QString());
+    }
+
+    void moveIsClampedAtBothEnds_data()
+    {
+        QTest::addColumn<QList<int>>("moves");
+        QTest::addColumn<int>("row");
+        QTest::newRow("one forward") << QList<int>{1} << 1;
+        QTest::newRow("back from the first") << QList<int>{-1} << 0;
+        QTest::newRow("far past the last") << QList<int>{1000000} << 12;
+        QTest::newRow("past the last, then back") << QList<int>{INT_MAX, -1} << 11;
+        QTest::newRow("far before the first") << QList<int>{5, INT_MIN} << 0;
+    }
+
+    void moveIsClampedAtBothEnds()
+    {
+        QFETCH(QList<int>, moves);
+        QFETCH(int, row);
+        auto opened = openFixture();
+        QVERIFY(opened);
+        opened->query.setSQL(QStringLiteral("Select 编号,标题,内容 from data"));
+        QVERIFY(opened->query.open());
+        QCOMPARE(opened->query.recordCount(), 13);
+        for (int move : moves)
+            opened->query.moveBy(move);
+        QCOMPARE(opened->query.currentRow(), row);
+    }
+
+    void modelShowsAndPostsEdits()
+    {
+        auto opened = openFixture();
+        QVERIFY(opened);
+        DataSource model(&opened->query);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy refused(&model, &DataSource::postFailed);
+
+        opened->query.setSQL(QStringLiteral("Select 编号,标题,内容 from data"));
+        QVERIFY(opened->query.open());
+        QCOMPARE(model.rowCount(), 13);
+        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("内容"));
+        QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("▶"));
+        opened->query.moveBy(1);
+        QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QString());
+        QCOMPARE(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("▶"));
+
+        QVERIFY(model.setData(model.index(1, 2), QStringLiteral("改过的")));
+        QVERIFY(!model.setData(model.index(1, 1), QString(81, QChar(0x4E00))));
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(refused.at(0).at(0).value<QSqlError>().databaseText().contains(
+            QStringLiteral("CHECK")));
+        QCOMPARE(model.index(1, 1).data().toString().size(), 5); // unchanged
+
+        QVERIFY(opened->query.open()); // a fresh look at the database
+        QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("改过的"));
+
+        opened->connection.close();
+        QCOMPARE(model.rowCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDb)
+#include "tst_db.moc"

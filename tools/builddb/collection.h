@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct Saying {
+    QString first;  // the riddle-like image
+    QString second; // the punch line
+};
+
+struct Collection {
+    QList<Saying> sayings;
+    QString error; // empty when the collection was read
+};
+
+// Reads a collection: a JSON array of {"riddle", "answer"} objects, or a TSV file
+// with one saying per line, the two halves separated by a tab. Texts are kept
+// exactly as supplied, spaces included.
+Collection readCollection(const QString& path);
+
+// Orders the sayings by the Chinese (PRC) collation of the first half, then the
+// second; ties fall back to code points so the order never depends on input order.
+void sortForNumbering(QList<Saying>& sayings);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "collection.h"
+
+#include <QString>
+
+// Writes the sayings, numbered from 1 in the given order, as a new SQLite database
+// at path. Returns an empty string on success, otherwise what went wrong.
+QString writeSayingsDatabase(const QString& path, const QList<Saying>& sayings);

@@ -1,0 +1,47 @@
+# Shared by ./run, ./test and ./bench: installs missing Debian packages, then
+# configures and builds one CMake preset. Meant to be sourced.
+
+# Build, run and test needs, all from Debian's packages.
+VENDARRO_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev
+    libsqlite3-dev
+    fonts-arphic-uming
+)
+VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool sqlite3)
+
+ensure_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    ((${#missing[@]})) || return 0
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Vendarro needs these Debian packages first:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]} ..."
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# The supplied collection beside the project is embedded whenever it is there;
+# otherwise the build embeds the starter collection.
+collection_option() {
+    local supplied
+    supplied="$(cd .. && pwd)/shared/data/xiehouyu.json"
+    if [[ -f $supplied ]]; then
+        echo "-DVENDARRO_COLLECTION=$supplied"
+    else
+        echo "-DVENDARRO_COLLECTION="
+    fi
+}
+
+build_preset() {
+    local preset=$1
+    cmake --preset "$preset" "$(collection_option)" >/dev/null
+    cmake --build --preset "$preset"
+}
