@@ -52,6 +52,8 @@ void TForm1::connectHandlers()
             guarded(this, [this] { ReloadAllSayings(); }));
     connect(DataSource1, &DataSource::postFailed, this,
             guarded(this, [](const QSqlError& error) { throwDatabaseError(error); }));
+    connectSearch();
+    connectDetail();
 }
 
 void TForm1::FormCreate()
@@ -61,6 +63,7 @@ void TForm1::FormCreate()
         DeployDatabase();
         ADOConnection1->setDatabasePath(WorkingDatabasePath());
         ReloadAllSayings();
+        installGridWheelHook();
     } catch (...) {
         MessageBox::showMessage(this, startupFailure);
     }

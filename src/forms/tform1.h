@@ -10,6 +10,7 @@ class ADOConnection;
 class ADOQuery;
 class DataSource;
 class QLabel;
+class QWheelEvent;
 
 namespace Ui
 {
@@ -30,6 +31,12 @@ public:
     void Button_CloseClick();
     void ReloadAllSayings();
     void FormatGridColumns();
+    void SearchSayings();
+    void searchkeywordClick();
+    void searchkeywordDblClick();
+    void ShowSayingDetail(int column);
+    void Button_CopyClick();
+    bool GridWindowProc(QWheelEvent* event);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -39,6 +46,9 @@ private:
     void FormClose();
     void connectHandlers();
     void bindGrid();
+    void connectSearch();
+    void connectDetail();
+    void installGridWheelHook();
     void DeployDatabase();
 
     std::unique_ptr<Ui::TForm1> ui;
