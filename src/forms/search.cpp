@@ -54,22 +54,17 @@ void TForm1::SearchSayings()
     }
 
     // The keyword travels as a bound parameter: whatever is typed stays text.
-    ADOQuery1->close();
     ADOQuery1->setSQL(matchingSayings);
     ADOQuery1->setParameter(QStringLiteral("keyword"),
                             QLatin1Char('%') + keyword + QLatin1Char('%'));
-    if (!ADOQuery1->open())
-        throwDatabaseError(ADOQuery1->lastError());
+    openQuery();
     StatusPanel0->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
                           QString::number(ADOQuery1->recordCount()) + QStringLiteral("条"));
 
     if (ADOQuery1->isEmpty()) {
         MessageBox::showMessage(this, noMatch);
-        ADOQuery1->close();
-        ADOQuery1->clearParameter();
         ADOQuery1->setSQL(everySaying);
-        if (!ADOQuery1->open())
-            throwDatabaseError(ADOQuery1->lastError());
+        openQuery();
     }
     FormatGridColumns();
 }

@@ -42,7 +42,11 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// A window destroyed without being closed still releases its working copy.
+TForm1::~TForm1()
+{
+    FormClose();
+}
 
 void TForm1::connectHandlers()
 {
@@ -98,13 +102,16 @@ void TForm1::Button_CloseClick()
 
 void TForm1::ReloadAllSayings()
 {
-    ADOQuery1->close();
-    ADOQuery1->clearParameter();
     ADOQuery1->setSQL(allSayings);
-    if (!ADOQuery1->open())
-        throwDatabaseError(ADOQuery1->lastError());
+    openQuery();
     FormatGridColumns();
     StatusPanel0->setText(QStringLiteral("共%1条信息").arg(ADOQuery1->recordCount()));
+}
+
+void TForm1::openQuery()
+{
+    if (!ADOQuery1->open())
+        throwDatabaseError(ADOQuery1->lastError());
 }
 
 void TForm1::FormatGridColumns()

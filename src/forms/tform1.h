@@ -50,6 +50,7 @@ private:
     void connectDetail();
     void installGridWheelHook();
     void DeployDatabase();
+    void openQuery(); // raises the engine's error
 
     std::unique_ptr<Ui::TForm1> ui;
     WorkingCopy m_workingCopy;

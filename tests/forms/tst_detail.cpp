@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 
 class TestDetail : public QObject
@@ -17,19 +15,10 @@ class TestDetail : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<RuntimeDirectory> m_runtime;
-    std::unique_ptr<RecordedBoxes> m_boxes;
-    std::unique_ptr<TForm1> m_form;
+    WindowFixture m_window;
 
-    QTableView* grid() const { return m_form->findChild<QTableView*>(QStringLiteral("DBGrid1")); }
-    QPlainTextEdit* detail() const
-    {
-        return m_form->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Info"));
-    }
-    void clickButton(const char* name)
-    {
-        QTest::mouseClick(m_form->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
-    }
+    QTableView* grid() const { return m_window.grid(); }
+    QPlainTextEdit* detail() const { return m_window.widget<QPlainTextEdit>("Memo_Info"); }
 
     int rowOf(const QString& firstHalf) const
     {
@@ -50,19 +39,10 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_runtime = std::make_unique<RuntimeDirectory>();
-        m_boxes = std::make_unique<RecordedBoxes>();
-        m_form = std::make_unique<TForm1>();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_window.open();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
-    void cleanup()
-    {
-        m_form.reset();
-        m_boxes.reset();
-        m_runtime.reset();
-    }
+    void cleanup() { m_window.close(); }
 
     void clickShowsQuestionAndAnswer_data()
     {
@@ -85,21 +65,14 @@ private Q_SLOTS:
         detail()->setPlainText(QStringLiteral("earlier text"));
         clickCell(rowOf(firstHalf), column);
         QCOMPARE(detail()->toPlainText(), shown);
-        QVERIFY(m_boxes->all().isEmpty());
+        QVERIFY(m_window.boxes().all().isEmpty());
     }
 
     void nullHalfShowsEmpty()
     {
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("aside"));
-            db.setDatabaseName(m_form->WorkingDatabasePath());
-            QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(
-                QStringLiteral("UPDATE data SET 内容 = NULL WHERE 标题 = '竹篮打水'")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("aside"));
-        clickButton("Button_Refresh");
+        QVERIFY(m_window.execute(
+            QStringLiteral("UPDATE data SET 内容 = NULL WHERE 标题 = '竹篮打水'")));
+        m_window.click("Button_Refresh");
         clickCell(rowOf(QStringLiteral("竹篮打水")), 1);
         QCOMPARE(detail()->toPlainText(), QStringLiteral("题目:竹篮打水\n答案:"));
     }
@@ -124,34 +97,33 @@ private Q_SLOTS:
         const QString shown = detail()->toPlainText();
         QTest::keyClick(grid(), Qt::Key_Down);
         QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
-        clickButton("Button_Refresh");
-        m_form->findChild<QLineEdit*>(QStringLiteral("searchkeyword"))
-            ->setText(QStringLiteral("黄连"));
-        clickButton("Button_Search");
+        m_window.click("Button_Refresh");
+        m_window.widget<QLineEdit>("searchkeyword")->setText(QStringLiteral("黄连"));
+        m_window.click("Button_Search");
         QCOMPARE(detail()->toPlainText(), shown);
     }
 
     void copyPutsTheBoxOnTheClipboard()
     {
         clickCell(rowOf(QStringLiteral("阿斗当皇帝")), 1);
-        clickButton("Button_Copy");
+        m_window.click("Button_Copy");
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("题目:阿斗当皇帝\n答案:软弱无能"));
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("该信息已经拷贝到剪切板.")});
+        QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("该信息已经拷贝到剪切板.")});
         QCOMPARE(detail()->textCursor().selectedText().size(), detail()->toPlainText().size());
 
         // What the user typed into the box is what gets copied.
         detail()->moveCursor(QTextCursor::End);
         detail()->insertPlainText(QStringLiteral("（补充）"));
-        clickButton("Button_Copy");
+        m_window.click("Button_Copy");
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("题目:阿斗当皇帝\n答案:软弱无能（补充）"));
     }
 
     void copyWithAnEmptyBoxAsksForASaying()
     {
-        clickButton("Button_Copy");
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请选择一条信息再复制！")});
+        m_window.click("Button_Copy");
+        QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("请选择一条信息再复制！")});
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
 };

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 
 namespace
@@ -21,25 +19,16 @@ class TestSearch : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<RuntimeDirectory> m_runtime;
-    std::unique_ptr<RecordedBoxes> m_boxes;
-    std::unique_ptr<TForm1> m_form;
+    WindowFixture m_window;
 
-    QLineEdit* keywordBox() const
-    {
-        return m_form->findChild<QLineEdit*>(QStringLiteral("searchkeyword"));
-    }
-    QTableView* grid() const { return m_form->findChild<QTableView*>(QStringLiteral("DBGrid1")); }
-    QString panel0() const
-    {
-        return m_form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text();
-    }
+    QLineEdit* keywordBox() const { return m_window.widget<QLineEdit>("searchkeyword"); }
+    QTableView* grid() const { return m_window.grid(); }
+    QString panel0() const { return m_window.widget<QLabel>("StatusPanel0")->text(); }
 
     void search(const QString& keyword)
     {
         keywordBox()->setText(keyword);
-        QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Button_Search")),
-                          Qt::LeftButton);
+        m_window.click("Button_Search");
     }
 
     QStringList shownFirstHalves() const
@@ -53,20 +42,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_runtime = std::make_unique<RuntimeDirectory>();
-        m_boxes = std::make_unique<RecordedBoxes>();
-        m_form = std::make_unique<TForm1>();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    }
-    void cleanup()
-    {
-        m_form.reset();
-        m_boxes.reset();
-        m_runtime.reset();
-    }
+    void init() { m_window.open(); }
+    void cleanup() { m_window.close(); }
 
     void keywordsMatchEitherHalf_data()
     {
@@ -93,7 +70,7 @@ private Q_SLOTS:
         QFETCH(QString, keyword);
         QFETCH(QStringList, matches);
         search(keyword);
-        QVERIFY(m_boxes->all().isEmpty());
+        QVERIFY(m_window.boxes().all().isEmpty());
         matches.sort();
         QCOMPARE(shownFirstHalves(), matches);
         QCOMPARE(panel0(), QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
@@ -122,11 +99,10 @@ private Q_SLOTS:
         else
             keywordBox()->setText(keyword);
         QCOMPARE(keywordBox()->text(), keyword);
-        QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Button_Search")),
-                          Qt::LeftButton);
+        m_window.click("Button_Search");
 
-        QCOMPARE(m_boxes->texts(), QStringList{noMatch});
-        QCOMPARE(m_boxes->all().at(0).title, QStringLiteral("中国Vendarro"));
+        QCOMPARE(m_window.boxes().texts(), QStringList{noMatch});
+        QCOMPARE(m_window.boxes().all().at(0).title, QStringLiteral("中国Vendarro"));
         QCOMPARE(grid()->model()->rowCount(), 13);
         QCOMPARE(panel0(), QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到0条"));
         QVERIFY(grid()->isColumnHidden(0));
@@ -137,7 +113,7 @@ private Q_SLOTS:
     {
         search(QStringLiteral("皇帝"));
         search(QString());
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请输入搜索关键词！")});
+        QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("请输入搜索关键词！")});
         QCOMPARE(grid()->model()->rowCount(), 2);
         QCOMPARE(panel0(), QStringLiteral("关于皇帝的信息,共搜索到2条"));
     }
@@ -145,8 +121,7 @@ private Q_SLOTS:
     void refreshAfterASearchRestoresTheList()
     {
         search(QStringLiteral("皇帝"));
-        QTest::mouseClick(m_form->findChild<QPushButton*>(QStringLiteral("Button_Refresh")),
-                          Qt::LeftButton);
+        m_window.click("Button_Refresh");
         QCOMPARE(grid()->model()->rowCount(), 13);
         QCOMPARE(panel0(), QStringLiteral("共13条信息"));
     }
@@ -180,24 +155,17 @@ private Q_SLOTS:
         QTest::keyClick(keywordBox(), Qt::Key_Enter);
         QCOMPARE(grid()->model()->rowCount(), 13);
         QCOMPARE(panel0(), QStringLiteral("共13条信息"));
-        QVERIFY(m_boxes->all().isEmpty());
+        QVERIFY(m_window.boxes().all().isEmpty());
     }
 
     void databaseErrorIsReportedAndTheProgramGoesOn()
     {
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("aside"));
-            db.setDatabaseName(m_form->WorkingDatabasePath());
-            QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("ALTER TABLE data RENAME TO gone")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("aside"));
+        QVERIFY(m_window.execute(QStringLiteral("ALTER TABLE data RENAME TO gone")));
         search(QStringLiteral("皇帝"));
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("no such table: data")});
-        QCOMPARE(m_boxes->all().at(0).icon, QMessageBox::Critical);
+        QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("no such table: data")});
+        QCOMPARE(m_window.boxes().all().at(0).icon, QMessageBox::Critical);
         QCOMPARE(panel0(), QStringLiteral("共13条信息")); // untouched by the failed search
-        QVERIFY(m_form->isVisible());
+        QVERIFY(m_window.form().isVisible());
     }
 };
 

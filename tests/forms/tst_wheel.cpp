@@ -25,27 +25,13 @@ class TestWheel : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<RuntimeDirectory> m_runtime;
-    std::unique_ptr<RecordedBoxes> m_boxes;
-    std::unique_ptr<TForm1> m_form;
+    WindowFixture m_window;
 
-    QTableView* grid() const { return m_form->findChild<QTableView*>(QStringLiteral("DBGrid1")); }
+    QTableView* grid() const { return m_window.grid(); }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_runtime = std::make_unique<RuntimeDirectory>();
-        m_boxes = std::make_unique<RecordedBoxes>();
-        m_form = std::make_unique<TForm1>();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    }
-    void cleanup()
-    {
-        m_form.reset();
-        m_boxes.reset();
-        m_runtime.reset();
-    }
+    void init() { m_window.open(); }
+    void cleanup() { m_window.close(); }
 
     void eachTurnMovesOneRow_data()
     {
@@ -94,7 +80,7 @@ private Q_SLOTS:
 
     void otherControlsKeepTheirWheel()
     {
-        auto* detail = m_form->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Info"));
+        auto* detail = m_window.widget<QPlainTextEdit>("Memo_Info");
         detail->setPlainText(QStringLiteral("一行\n").repeated(40));
         turnWheel(detail->viewport(), QPoint(0, -120));
         QVERIFY(detail->verticalScrollBar()->value() > 0);
