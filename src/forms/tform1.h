@@ -25,6 +25,17 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Web links: each opens its site's page tagged with the current version text.
+    void OpenLink(const QString& baseAddress);
+    void Image1Click();
+    void Label3Click();
+    void Button_WebClick();
+    void Label8Click();
+    void Label5Click();
+    void Button_UpdataClick();
+    void Label6Click();
+    void Label7Click();
+
     QString WorkingDatabasePath() const { return m_workingCopy.databasePath(); }
 
     void Button_CloseClick();
@@ -40,6 +51,8 @@ private:
     void connectHandlers();
     void bindGrid();
     void DeployDatabase();
+    void setUpWindow();
+    void connectLinks();
 
     std::unique_ptr<Ui::TForm1> ui;
     WorkingCopy m_workingCopy;
