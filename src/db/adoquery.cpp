@@ -16,6 +16,7 @@ void ADOQuery::setSQL(const QString& statement)
 {
     close();
     m_sql = statement;
+    m_parameter.reset();
 }
 
 void ADOQuery::setUpdateTarget(const QString& table, const QString& keyField)

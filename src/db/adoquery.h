@@ -19,11 +19,10 @@ class ADOQuery : public QObject
 public:
     explicit ADOQuery(ADOConnection* connection, QObject* parent = nullptr);
 
-    void setSQL(const QString& statement);
+    void setSQL(const QString& statement); // closes, and forgets the old parameter
     QString sql() const { return m_sql; }
     // The one bound parameter, named in the statement as :name (it may stand there twice).
     void setParameter(const QString& name, const QString& value) { m_parameter = {name, value}; }
-    void clearParameter() { m_parameter.reset(); }
 
     // Edits are written back to this table, the row found by this key field.
     void setUpdateTarget(const QString& table, const QString& keyField);

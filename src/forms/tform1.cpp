@@ -44,7 +44,11 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// A window destroyed without being closed still releases its working copy.
+TForm1::~TForm1()
+{
+    FormClose();
+}
 
 void TForm1::connectHandlers()
 {
@@ -54,6 +58,8 @@ void TForm1::connectHandlers()
             guarded(this, [this] { ReloadAllSayings(); }));
     connect(DataSource1, &DataSource::postFailed, this,
             guarded(this, [](const QSqlError& error) { throwDatabaseError(error); }));
+    connectSearch();
+    connectDetail();
 }
 
 void TForm1::FormCreate()
@@ -63,6 +69,7 @@ void TForm1::FormCreate()
         DeployDatabase();
         ADOConnection1->setDatabasePath(WorkingDatabasePath());
         ReloadAllSayings();
+        installGridWheelHook();
     } catch (...) {
         MessageBox::showMessage(this, startupFailure);
     }
@@ -97,13 +104,16 @@ void TForm1::Button_CloseClick()
 
 void TForm1::ReloadAllSayings()
 {
-    ADOQuery1->close();
-    ADOQuery1->clearParameter();
     ADOQuery1->setSQL(allSayings);
-    if (!ADOQuery1->open())
-        throwDatabaseError(ADOQuery1->lastError());
+    openQuery();
     FormatGridColumns();
     StatusPanel0->setText(QStringLiteral("共%1条信息").arg(ADOQuery1->recordCount()));
+}
+
+void TForm1::openQuery()
+{
+    if (!ADOQuery1->open())
+        throwDatabaseError(ADOQuery1->lastError());
 }
 
 void TForm1::FormatGridColumns()

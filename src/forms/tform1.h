@@ -10,6 +10,7 @@ class ADOConnection;
 class ADOQuery;
 class DataSource;
 class QLabel;
+class QWheelEvent;
 
 namespace Ui
 {
@@ -41,6 +42,12 @@ public:
     void Button_CloseClick();
     void ReloadAllSayings();
     void FormatGridColumns();
+    void SearchSayings();
+    void searchkeywordClick();
+    void searchkeywordDblClick();
+    void ShowSayingDetail(int column);
+    void Button_CopyClick();
+    bool GridWindowProc(QWheelEvent* event);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -50,7 +57,11 @@ private:
     void FormClose();
     void connectHandlers();
     void bindGrid();
+    void connectSearch();
+    void connectDetail();
+    void installGridWheelHook();
     void DeployDatabase();
+    void openQuery(); // raises the engine's error
     void setUpWindow();
     void connectLinks();
 

@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 
 namespace
@@ -27,20 +25,6 @@ QTableView* grid(TForm1& form)
 void click(TForm1& form, const char* button)
 {
     QTest::mouseClick(form.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-}
-
-// Changes the working database behind the program's back, as another tool could.
-bool executeOn(const QString& database, const QString& statement)
-{
-    bool ok = false;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("aside"));
-        db.setDatabaseName(database);
-        ok = db.open() && QSqlQuery(db).exec(statement);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("aside"));
-    return ok;
 }
 
 QStringList directoriesIn(const QString& path)

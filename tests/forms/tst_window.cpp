@@ -107,30 +107,22 @@ class TestWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<RuntimeDirectory> m_runtime;
-    std::unique_ptr<RecordedBoxes> m_boxes;
+    WindowFixture m_window;
     std::unique_ptr<UrlReceiver> m_desktop;
-    std::unique_ptr<TForm1> m_form;
 
 private Q_SLOTS:
     void init()
     {
-        m_runtime = std::make_unique<RuntimeDirectory>();
-        m_boxes = std::make_unique<RecordedBoxes>();
         m_desktop = std::make_unique<UrlReceiver>();
         QDesktopServices::setUrlHandler(QStringLiteral("http"), m_desktop.get(), "open");
-        m_form = std::make_unique<TForm1>();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_window.open();
     }
 
     void cleanup()
     {
-        m_form.reset();
+        m_window.close();
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         m_desktop.reset();
-        m_boxes.reset();
-        m_runtime.reset();
     }
 
     void controlsMatchTheWindowDefinition_data()
@@ -205,13 +197,13 @@ private Q_SLOTS:
         QFETCH(QColor, colour);
         QFETCH(int, cursor);
 
-        QWidget* widget = control(*m_form, name);
+        QWidget* widget = control(m_window.form(), name);
         QVERIFY2(widget->inherits(kind.constData()), widget->metaObject()->className());
         QCOMPARE(widget->parentWidget()->objectName(), parent);
         QCOMPARE(widget->isVisible(), visible);
         QCOMPARE(displayedText(widget), text);
 
-        bringToFront(*m_form, widget); // a hidden page is laid out when it shows
+        bringToFront(m_window.form(), widget); // a hidden page is laid out when it shows
         const QRect actual = widget->geometry();
         if (place.isNull()) {
             QCOMPARE(actual, widget->parentWidget()->rect());
@@ -241,7 +233,7 @@ private Q_SLOTS:
 
     void windowHasAFixedCentredFrame()
     {
-        TForm1& form = *m_form;
+        TForm1& form = m_window.form();
         QCOMPARE(form.size(), QSize(543, 572));
         QCOMPARE(control(form, QStringLiteral("ClientArea"))->geometry(), QRect(0, 0, 543, 549));
         QCOMPARE(form.windowTitle(), QStringLiteral("中国Vendarro ") + shippedVersion);
@@ -279,17 +271,17 @@ private Q_SLOTS:
 
     void lookComesFromTheEmbeddedArtAndSkin()
     {
-        auto* banner = control<QLabel>(*m_form, QStringLiteral("Image1"));
+        auto* banner = control<QLabel>(m_window.form(), QStringLiteral("Image1"));
         QCOMPARE(banner->pixmap().size(), QSize(543, 130));
         QVERIFY(!banner->hasScaledContents());
 
-        const QList<QSize> icons = m_form->windowIcon().availableSizes();
+        const QList<QSize> icons = m_window.form().windowIcon().availableSizes();
         for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)})
             QVERIFY2(icons.contains(size), qPrintable(QString::number(size.width())));
 
         // No control is exempt from the skin.
         QVERIFY(qApp->styleSheet().contains(QLatin1String("(Good)")));
-        const QList<QWidget*> widgets = m_form->findChildren<QWidget*>();
+        const QList<QWidget*> widgets = m_window.form().findChildren<QWidget*>();
         for (QWidget* widget : widgets)
             QVERIFY2(widget->style()->inherits("QStyleSheetStyle"),
                      qPrintable(widget->objectName()));
@@ -297,7 +289,7 @@ private Q_SLOTS:
 
     void focusFollowsTheDefinedOrder()
     {
-        TForm1& form = *m_form;
+        TForm1& form = m_window.form();
         const QStringList order{QStringLiteral("PageControl1"),  QStringLiteral("DBGrid1"),
                                 QStringLiteral("Button_Copy"),   QStringLiteral("Button_Refresh"),
                                 QStringLiteral("Button_Search"), QStringLiteral("searchkeyword"),
@@ -334,15 +326,16 @@ private Q_SLOTS:
     void everyVisibleControlHasAnAccessibleName()
     {
         QFETCH(int, page);
-        control<QTabWidget>(*m_form, QStringLiteral("PageControl1"))->setCurrentIndex(page);
+        control<QTabWidget>(m_window.form(), QStringLiteral("PageControl1"))->setCurrentIndex(page);
         QStringList unnamed;
         int named = 0;
-        collectUnnamed(QAccessible::queryAccessibleInterface(m_form.get()), unnamed, named);
+        collectUnnamed(QAccessible::queryAccessibleInterface(&m_window.form()), unnamed, named);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
         QVERIFY(named >= 15);
 
         const auto nameOf = [this](const char* name) {
-            return QAccessible::queryAccessibleInterface(control(*m_form, QLatin1String(name)))
+            return QAccessible::queryAccessibleInterface(
+                       control(m_window.form(), QLatin1String(name)))
                 ->text(QAccessible::Name);
         };
         if (page == 0) {
@@ -361,8 +354,9 @@ private Q_SLOTS:
         box.setStandardButtons(QMessageBox::Ok);
         QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
 
-        std::unique_ptr<QMenu> menu(control<QLineEdit>(*m_form, QStringLiteral("searchkeyword"))
-                                        ->createStandardContextMenu());
+        std::unique_ptr<QMenu> menu(
+            control<QLineEdit>(m_window.form(), QStringLiteral("searchkeyword"))
+                ->createStandardContextMenu());
         QStringList entries;
         for (const QAction* action : menu->actions())
             entries.append(action->text());
@@ -395,10 +389,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, address);
-        clickControl(*m_form, name);
+        clickControl(m_window.form(), name);
         QCOMPARE(m_desktop->opened.size(), 1);
         QCOMPARE(m_desktop->opened.at(0).toString(), address);
-        QVERIFY(m_boxes->all().isEmpty());
+        QVERIFY(m_window.boxes().all().isEmpty());
     }
 
     void linksCarryTheVersionAsTyped_data()
@@ -412,14 +406,14 @@ private Q_SLOTS:
     void linksCarryTheVersionAsTyped()
     {
         QFETCH(QString, version);
-        clickControl(*m_form, QStringLiteral("Edit_SoftVer"));
-        auto* edit = control<QLineEdit>(*m_form, QStringLiteral("Edit_SoftVer"));
+        clickControl(m_window.form(), QStringLiteral("Edit_SoftVer"));
+        auto* edit = control<QLineEdit>(m_window.form(), QStringLiteral("Edit_SoftVer"));
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, version);
         QCOMPARE(edit->text(), version);
 
-        clickControl(*m_form, QStringLiteral("Button_Updata"));
+        clickControl(m_window.form(), QStringLiteral("Button_Updata"));
         QCOMPARE(m_desktop->opened.size(), 1);
         const QUrl url = m_desktop->opened.at(0);
         QCOMPARE(url.host(), QStringLiteral(VENDARRO_SUPPORT_HOST));
@@ -429,7 +423,7 @@ private Q_SLOTS:
             QVERIFY(url.toString().endsWith(QLatin1String("?qq=Moxtrel")));
 
         // The caption took the version once, at creation.
-        QCOMPARE(m_form->windowTitle(), QStringLiteral("中国Vendarro ") + shippedVersion);
+        QCOMPARE(m_window.form().windowTitle(), QStringLiteral("中国Vendarro ") + shippedVersion);
     }
 
     void contactTextsAreNotLinks_data()
@@ -442,10 +436,10 @@ private Q_SLOTS:
     void contactTextsAreNotLinks()
     {
         QFETCH(QString, name);
-        clickControl(*m_form, name);
-        QTest::mouseDClick(control(*m_form, name), Qt::LeftButton);
+        clickControl(m_window.form(), name);
+        QTest::mouseDClick(control(m_window.form(), name), Qt::LeftButton);
         QVERIFY(m_desktop->opened.isEmpty());
-        QVERIFY(m_boxes->all().isEmpty());
+        QVERIFY(m_window.boxes().all().isEmpty());
     }
 
     void failingToOpenALinkShowsNothing()
@@ -457,10 +451,10 @@ private Q_SLOTS:
         QVERIFY(!QDesktopServices::openUrl(QUrl(QStringLiteral("http://localhost.invalid/"))));
         QTest::ignoreMessage(QtWarningMsg, refused);
         QTest::ignoreMessage(QtWarningMsg, refused);
-        clickControl(*m_form, QStringLiteral("Label8"));
-        clickControl(*m_form, QStringLiteral("Button_Web"));
-        QVERIFY(m_boxes->all().isEmpty());
-        QVERIFY(m_form->isVisible());
+        clickControl(m_window.form(), QStringLiteral("Label8"));
+        clickControl(m_window.form(), QStringLiteral("Button_Web"));
+        QVERIFY(m_window.boxes().all().isEmpty());
+        QVERIFY(m_window.form().isVisible());
     }
 };
 

@@ -2,10 +2,17 @@
 
 #include "application.h"
 #include "messagebox.h"
+#include "tform1.h"
 
 #include <QList>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 // Runs a test class inside the program's own application object, so its safety
 // net and title are what the tests see.
@@ -58,4 +65,60 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Changes a database behind the program's back, as another tool could.
+inline bool executeOn(const QString& database, const QString& statement)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("aside"));
+        db.setDatabaseName(database);
+        ok = db.open() && QSqlQuery(db).exec(statement);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("aside"));
+    return ok;
+}
+
+// A shown window with its own runtime directory, its boxes recorded; made afresh
+// for every test function by calling open() from init() and close() from cleanup().
+class WindowFixture
+{
+public:
+    void open()
+    {
+        m_runtime = std::make_unique<RuntimeDirectory>();
+        m_boxes = std::make_unique<RecordedBoxes>();
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+    void close()
+    {
+        m_form.reset();
+        m_boxes.reset();
+        m_runtime.reset();
+    }
+
+    TForm1& form() const { return *m_form; }
+    RecordedBoxes& boxes() const { return *m_boxes; }
+    template <typename Widget> Widget* widget(const char* name) const
+    {
+        return m_form->findChild<Widget*>(QLatin1String(name));
+    }
+    QTableView* grid() const { return widget<QTableView>("DBGrid1"); }
+    void click(const char* button) const
+    {
+        QTest::mouseClick(widget<QPushButton>(button), Qt::LeftButton);
+    }
+    bool execute(const QString& statement) const
+    {
+        return executeOn(m_form->WorkingDatabasePath(), statement);
+    }
+
+private:
+    std::unique_ptr<RuntimeDirectory> m_runtime;
+    std::unique_ptr<RecordedBoxes> m_boxes;
+    std::unique_ptr<TForm1> m_form;
 };

@@ -1,0 +1,70 @@
+// Keyword search over both halves of every saying.
+#include "tform1.h"
+
+#include "adoquery.h"
+#include "errorreport.h"
+#include "eventhook.h"
+#include "messagebox.h"
+#include "ui_tform1.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace
+{
+const QString emptyKeyword = QStringLiteral("请输入搜索关键词！");
+const QString noMatch = QStringLiteral("对不起没有找到相关信息！请重新输入关键词");
+const QString matchingSayings =
+    QStringLiteral("Select * from data where 标题 like :keyword or 内容 like :keyword");
+const QString everySaying = QStringLiteral("Select * from data");
+} // namespace
+
+void TForm1::connectSearch()
+{
+    connect(ui->Button_Search, &QPushButton::clicked, this,
+            guarded(this, [this] { SearchSayings(); }));
+    // A line edit has no click events of its own; take them from its mouse events.
+    auto* hook = new EventHook(ui->searchkeyword, [this](QObject*, QEvent* event) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            searchkeywordClick();
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            searchkeywordDblClick();
+        return false;
+    });
+    hook->watch(ui->searchkeyword);
+}
+
+void TForm1::searchkeywordClick()
+{
+    ui->searchkeyword->clear();
+}
+
+void TForm1::searchkeywordDblClick()
+{
+    ui->searchkeyword->clear();
+}
+
+void TForm1::SearchSayings()
+{
+    const QString keyword = ui->searchkeyword->text();
+    if (keyword.isEmpty()) {
+        MessageBox::showMessage(this, emptyKeyword);
+        return;
+    }
+
+    // The keyword travels as a bound parameter: whatever is typed stays text.
+    ADOQuery1->setSQL(matchingSayings);
+    ADOQuery1->setParameter(QStringLiteral("keyword"),
+                            QLatin1Char('%') + keyword + QLatin1Char('%'));
+    openQuery();
+    StatusPanel0->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
+                          QString::number(ADOQuery1->recordCount()) + QStringLiteral("条"));
+
+    if (ADOQuery1->isEmpty()) {
+        MessageBox::showMessage(this, noMatch);
+        ADOQuery1->setSQL(everySaying);
+        openQuery();
+    }
+    FormatGridColumns();
+}

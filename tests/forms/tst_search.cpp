@@ -1,0 +1,173 @@
+// Keyword search through the real window: matches, wildcards, messages, the prompt box.
+#include "testsupport.h"
+
+#include "tform1.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace
+{
+const QString prompt = QStringLiteral("请输入搜索关键词");
+const QString noMatch = QStringLiteral("对不起没有找到相关信息！请重新输入关键词");
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private:
+    WindowFixture m_window;
+
+    QLineEdit* keywordBox() const { return m_window.widget<QLineEdit>("searchkeyword"); }
+    QTableView* grid() const { return m_window.grid(); }
+    QString panel0() const { return m_window.widget<QLabel>("StatusPanel0")->text(); }
+
+    void search(const QString& keyword)
+    {
+        keywordBox()->setText(keyword);
+        m_window.click("Button_Search");
+    }
+
+    QStringList shownFirstHalves() const
+    {
+        QStringList halves;
+        const QAbstractItemModel* model = grid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            halves.append(model->index(row, 1).data().toString());
+        halves.sort();
+        return halves;
+    }
+
+private Q_SLOTS:
+    void init() { m_window.open(); }
+    void cleanup() { m_window.close(); }
+
+    void keywordsMatchEitherHalf_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("matches"); // first halves
+        QTest::newRow("plain hit in the first half")
+            << "皇帝" << QStringList{"皇帝的女儿", "阿斗当皇帝"};
+        QTest::newRow("hit in the second half") << "苦" << QStringList{"哑巴吃黄连", "阿公吃黄连"};
+        QTest::newRow("one space") << " " << QStringList{" 前有空格", "老王's 店"};
+        QTest::newRow("apostrophe") << "'s" << QStringList{"老王's 店"};
+        QTest::newRow("double quotes") << "\"招牌\"" << QStringList{"老王's 店"};
+        QTest::newRow("underscore is any one character")
+            << "黄_" << QStringList{"哑巴吃黄连", "阿公吃黄连"};
+        QTest::newRow("percent is any run") << "外%笼" << QStringList{"外甥打灯笼"};
+        QTest::newRow("percent typed by itself")
+            << "%"
+            << QStringList{" 前有空格",  "下划线_连",  "书中【注】一", "哑巴吃黄连", "外甥打灯笼",
+                           "孔夫子搬家", "泥菩萨过江", "百分百",       "皇帝的女儿", "竹篮打水",
+                           "老王's 店",  "阿斗当皇帝", "阿公吃黄连"};
+    }
+
+    void keywordsMatchEitherHalf()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, matches);
+        search(keyword);
+        QVERIFY(m_window.boxes().all().isEmpty());
+        matches.sort();
+        QCOMPARE(shownFirstHalves(), matches);
+        QCOMPARE(panel0(), QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
+                               QString::number(matches.size()) + QStringLiteral("条"));
+        QVERIFY(grid()->isColumnHidden(0));
+        QCOMPARE(grid()->columnWidth(1), 300);
+        QCOMPARE(grid()->currentIndex().row(), 0);
+    }
+
+    void noMatchBringsBackEverySaying_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("the untouched prompt") << QString(); // the box as the window opens
+        QTest::newRow("no such words") << "没有这句";
+        QTest::newRow("longer than any saying") << QString(100, QChar(0x8BDD));
+        QTest::newRow("statement text") << "' or 1=1 --";
+        QTest::newRow("SQL words") << "Select * from data";
+        QTest::newRow("trailing space is kept") << "皇帝的女儿 ";
+    }
+
+    void noMatchBringsBackEverySaying()
+    {
+        QFETCH(QString, keyword);
+        if (keyword.isNull())
+            keyword = prompt;
+        else
+            keywordBox()->setText(keyword);
+        QCOMPARE(keywordBox()->text(), keyword);
+        m_window.click("Button_Search");
+
+        QCOMPARE(m_window.boxes().texts(), QStringList{noMatch});
+        QCOMPARE(m_window.boxes().all().at(0).title, QStringLiteral("中国Vendarro"));
+        QCOMPARE(grid()->model()->rowCount(), 13);
+        QCOMPARE(panel0(), QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到0条"));
+        QVERIFY(grid()->isColumnHidden(0));
+        QCOMPARE(grid()->columnWidth(1), 300);
+    }
+
+    void emptyKeywordChangesNothing()
+    {
+        search(QStringLiteral("皇帝"));
+        search(QString());
+        QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("请输入搜索关键词！")});
+        QCOMPARE(grid()->model()->rowCount(), 2);
+        QCOMPARE(panel0(), QStringLiteral("关于皇帝的信息,共搜索到2条"));
+    }
+
+    void refreshAfterASearchRestoresTheList()
+    {
+        search(QStringLiteral("皇帝"));
+        m_window.click("Button_Refresh");
+        QCOMPARE(grid()->model()->rowCount(), 13);
+        QCOMPARE(panel0(), QStringLiteral("共13条信息"));
+    }
+
+    void everyClickEmptiesTheBox_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("click") << false;
+        QTest::newRow("double click") << true;
+    }
+
+    void everyClickEmptiesTheBox()
+    {
+        QFETCH(bool, doubleClick);
+        QLineEdit* box = keywordBox();
+        QCOMPARE(box->text(), prompt);
+        for (const char* typed : {"皇帝", "again"}) {
+            box->setText(QString::fromUtf8(typed));
+            if (doubleClick)
+                QTest::mouseDClick(box, Qt::LeftButton);
+            else
+                QTest::mouseClick(box, Qt::LeftButton);
+            QCOMPARE(box->text(), QString());
+        }
+    }
+
+    void enterDoesNotSearch()
+    {
+        keywordBox()->setText(QStringLiteral("皇帝"));
+        QTest::keyClick(keywordBox(), Qt::Key_Return);
+        QTest::keyClick(keywordBox(), Qt::Key_Enter);
+        QCOMPARE(grid()->model()->rowCount(), 13);
+        QCOMPARE(panel0(), QStringLiteral("共13条信息"));
+        QVERIFY(m_window.boxes().all().isEmpty());
+    }
+
+    void databaseErrorIsReportedAndTheProgramGoesOn()
+    {
+        QVERIFY(m_window.execute(QStringLiteral("ALTER TABLE data RENAME TO gone")));
+        search(QStringLiteral("皇帝"));
+        QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("no such table: data")});
+        QCOMPARE(m_window.boxes().all().at(0).icon, QMessageBox::Critical);
+        QCOMPARE(panel0(), QStringLiteral("共13条信息")); // untouched by the failed search
+        QVERIFY(m_window.form().isVisible());
+    }
+};
+
+VENDARRO_TEST_MAIN(TestSearch)
+#include "tst_search.moc"

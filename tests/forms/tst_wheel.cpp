@@ -1,0 +1,93 @@
+// The wheel over the grid steps the current record, through the real window.
+#include "testsupport.h"
+
+#include "tform1.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace
+{
+
+void turnWheel(QWidget* widget, QPoint delta)
+{
+    const QPoint position = widget->rect().center();
+    QWheelEvent event(position, widget->mapToGlobal(position), QPoint(), delta, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestWheel : public QObject
+{
+    Q_OBJECT
+
+private:
+    WindowFixture m_window;
+
+    QTableView* grid() const { return m_window.grid(); }
+
+private Q_SLOTS:
+    void init() { m_window.open(); }
+    void cleanup() { m_window.close(); }
+
+    void eachTurnMovesOneRow_data()
+    {
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<int>("endRow");
+        QTest::newRow("one notch down") << 0 << QList<int>{-120} << 1;
+        QTest::newRow("one notch up") << 5 << QList<int>{120} << 4;
+        QTest::newRow("up at the first row") << 0 << QList<int>{120} << 0;
+        QTest::newRow("down at the last row") << 12 << QList<int>{-120} << 12;
+        QTest::newRow("a big turn still moves one") << 0 << QList<int>{-1200} << 1;
+        QTest::newRow("many small deltas") << 0 << QList<int>{-8, -8, -8, -8, -8} << 5;
+        QTest::newRow("zero moves back") << 4 << QList<int>{0} << 3;
+    }
+
+    void eachTurnMovesOneRow()
+    {
+        QFETCH(int, startRow);
+        QFETCH(QList<int>, deltas);
+        QFETCH(int, endRow);
+        grid()->setCurrentIndex(grid()->model()->index(startRow, 1));
+        for (int delta : deltas)
+            turnWheel(grid()->viewport(), QPoint(0, delta));
+        QCOMPARE(grid()->currentIndex().row(), endRow);
+        QCOMPARE(grid()->currentIndex().column(), 1);
+    }
+
+    void theNewRowIsScrolledIntoView()
+    {
+        for (int turn = 0; turn < 12; ++turn)
+            turnWheel(grid()->viewport(), QPoint(0, -120));
+        const QModelIndex last = grid()->model()->index(12, 1);
+        QCOMPARE(grid()->currentIndex(), last);
+        QVERIFY(grid()->viewport()->rect().contains(grid()->visualRect(last)));
+    }
+
+    void theWholeGridTakesTheWheel()
+    {
+        QScrollBar* bar = grid()->verticalScrollBar();
+        turnWheel(bar, QPoint(0, -120));
+        QCOMPARE(grid()->currentIndex().row(), 1);
+        // A sideways turn is not a step.
+        turnWheel(grid()->viewport(), QPoint(-120, 0));
+        QCOMPARE(grid()->currentIndex().row(), 1);
+    }
+
+    void otherControlsKeepTheirWheel()
+    {
+        auto* detail = m_window.widget<QPlainTextEdit>("Memo_Info");
+        detail->setPlainText(QStringLiteral("一行\n").repeated(40));
+        turnWheel(detail->viewport(), QPoint(0, -120));
+        QVERIFY(detail->verticalScrollBar()->value() > 0);
+        QCOMPARE(grid()->currentIndex().row(), 0);
+        QCOMPARE(detail->toPlainText(), QStringLiteral("一行\n").repeated(40)); // never the detail
+    }
+};
+
+VENDARRO_TEST_MAIN(TestWheel)
+#include "tst_wheel.moc"
