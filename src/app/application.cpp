@@ -1,7 +1,10 @@
 #include "application.h"
 
 #include "errorreport.h"
+#include "songfont.h"
 
+#include <QFile>
+#include <QLibraryInfo>
 #include <QWidget>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -9,6 +12,28 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("vendarro"));
     setApplicationVersion(QStringLiteral(VENDARRO_VERSION));
     setApplicationDisplayName(QStringLiteral("中国Vendarro"));
+    // Message boxes and context menus are Chinese too, so they get the same face.
+    setFont(songFont());
+    loadPlatformTranslations();
+    applySkin();
+}
+
+void Application::loadPlatformTranslations()
+{
+    // Every text the user sees is Simplified Chinese whatever the locale, Qt's
+    // own (确定, the edits' context menus) included. Without the file Qt speaks
+    // English, which is no reason not to start.
+    if (m_platformTranslations.load(QStringLiteral("qtbase_zh_CN"),
+                                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_platformTranslations);
+}
+
+void Application::applySkin()
+{
+    // The "(Good)" skin, for every window and every control in it from the start.
+    QFile skin(QStringLiteral(":/skin/good.qss"));
+    if (skin.open(QIODevice::ReadOnly | QIODevice::Text))
+        setStyleSheet(QString::fromUtf8(skin.readAll()));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
-// The application object: sets the title every message box carries and catches
-// whatever a handler let through, which Qt itself would not survive.
+// The application object: sets the title every message box carries, makes what
+// Qt itself shows Chinese and skinned, and catches whatever a handler let
+// through, which Qt itself would not survive.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -11,4 +13,10 @@ public:
     Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void loadPlatformTranslations();
+    void applySkin();
+
+    QTranslator m_platformTranslations;
 };

@@ -27,6 +27,7 @@ TForm1::TForm1(QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Form1"));
+    setUpWindow();
 
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusPanel0->setFixedWidth(300);
@@ -39,6 +40,7 @@ TForm1::TForm1(QWidget* parent)
     ADOQuery1->setUpdateTarget(QStringLiteral("data"), QStringLiteral("编号"));
     bindGrid();
     connectHandlers();
+    connectLinks();
     FormCreate();
 }
 

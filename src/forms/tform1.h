@@ -26,6 +26,17 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Web links: each opens its site's page tagged with the current version text.
+    void OpenLink(const QString& baseAddress);
+    void Image1Click();
+    void Label3Click();
+    void Button_WebClick();
+    void Label8Click();
+    void Label5Click();
+    void Button_UpdataClick();
+    void Label6Click();
+    void Label7Click();
+
     QString WorkingDatabasePath() const { return m_workingCopy.databasePath(); }
 
     void Button_CloseClick();
@@ -51,6 +62,8 @@ private:
     void installGridWheelHook();
     void DeployDatabase();
     void openQuery(); // raises the engine's error
+    void setUpWindow();
+    void connectLinks();
 
     std::unique_ptr<Ui::TForm1> ui;
     WorkingCopy m_workingCopy;
