@@ -12,6 +12,9 @@ void TForm1::bindGrid()
 {
     QTableView* grid = ui->DBGrid1;
     grid->setModel(DataSource1);
+    // Titles and the record indicator are labels, not a way to select a column or row.
+    grid->horizontalHeader()->setSectionsClickable(false);
+    grid->verticalHeader()->setSectionsClickable(false);
 
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
