@@ -25,6 +25,7 @@ namespace
 const QString allSayings = QStringLiteral("Select 编号,标题,内容 from data");
 const QString matchingSayings =
     QStringLiteral("Select * from data where 标题 like :keyword or 内容 like :keyword");
+const QString everySaying = QStringLiteral("Select * from data");
 const QString rawConnection = QStringLiteral("bench-raw");
 
 double msSince(const QElapsedTimer& timer)
@@ -32,14 +33,29 @@ double msSince(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// What the user waits for: the handler, then the deferred layout and a paint of
-// the whole window, so nothing that Qt postpones escapes the clock.
-void settle(QWidget* window)
+// What the user waits for after the handler: what the event loop does next, the
+// deferred relayout and the paint of all that changed, until the paint after the
+// relayout is done, so nothing that Qt postpones escapes the clock.
+void settle()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    window->repaint();
+    QCoreApplication::sendPostedEvents();
 }
+
+// Counts paints of the grid, to be sure the clock saw one.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 // The real window, offscreen, with message boxes recorded instead of shown.
 class Bench
@@ -52,7 +68,8 @@ public:
         m_form->show();
         if (!QTest::qWaitForWindowExposed(m_form.get()))
             qFatal("the window was never exposed");
-        settle(m_form.get());
+        settle();
+        control<QTableView>("DBGrid1")->viewport()->installEventFilter(&m_paints);
 
         // The references read the same working copy through their own connection,
         // with the engine's own LIKE.
@@ -116,9 +133,11 @@ public:
     }
 
     int sayings() const { return int(m_rows.size()); }
+    int gridPaints() const { return m_paints.paints; }
 
 private:
     std::unique_ptr<TForm1> m_form;
+    PaintCount m_paints;
     std::vector<std::pair<QString, QString>> m_rows;
     int m_boxes = 0;
     mutable qsizetype m_sink = 0;
@@ -166,8 +185,10 @@ void sampleSearch(const QString& keyword)
     const std::string figure = searchFigure(keyword);
     QElapsedTimer timer;
 
+    // The SQL the click runs, alone: with no match, the full list comes back too.
     timer.start();
-    bench.rawQuery(matchingSayings, pattern(keyword));
+    if (bench.rawQuery(matchingSayings, pattern(keyword)) == 0)
+        bench.rawQuery(everySaying);
     figures().add(figure + ".raw", msSince(timer));
 
     timer.start();
@@ -176,9 +197,12 @@ void sampleSearch(const QString& keyword)
 
     bench.control<QLineEdit>("searchkeyword")->setText(keyword);
     QPushButton* button = bench.control<QPushButton>("Button_Search");
+    const int paints = bench.gridPaints();
     timer.start();
     button->click();
-    settle(bench.form());
+    settle();
+    if (bench.gridPaints() == paints)
+        qFatal("the grid was not painted after the click");
     figures().add(figure, msSince(timer));
 }
 
@@ -192,9 +216,12 @@ void sampleReload()
     figures().add("reload.raw", msSince(timer));
 
     QPushButton* button = bench.control<QPushButton>("Button_Refresh");
+    const int paints = bench.gridPaints();
     timer.start();
     button->click();
-    settle(bench.form());
+    settle();
+    if (bench.gridPaints() == paints)
+        qFatal("the grid was not painted after the click");
     figures().add("reload", msSince(timer));
 }
 
@@ -207,10 +234,13 @@ void sampleDetail(int click)
     const int shown = std::max(1, lastShown < 0 ? grid->model()->rowCount() : lastShown);
     const QModelIndex cell = grid->model()->index(click % shown, 1);
     const QPoint centre = grid->visualRect(cell).center();
+    const int paints = bench.gridPaints();
     QElapsedTimer timer;
     timer.start();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
-    settle(bench.form());
+    settle();
+    if (click > 0 && bench.gridPaints() == paints)
+        qFatal("the grid was not painted after the click");
     figures().add("detail", msSince(timer));
 }
 

@@ -153,8 +153,10 @@ Summary printTable()
         printRow({QStringLiteral("search %1 (%2, %3 rows)")
                       .arg(keyword.text, keyword.label)
                       .arg(matches),
-                  ms(median), ms(f.worst(figure)), QStringLiteral("raw LIKE query alone"), ms(raw),
-                  ratio(median, raw)});
+                  ms(median), ms(f.worst(figure)),
+                  matches == 0 ? QStringLiteral("raw LIKE query, then the fallback select, alone")
+                               : QStringLiteral("raw LIKE query alone"),
+                  ms(raw), ratio(median, raw)});
         printRow({QString(), QString(), QString(),
                   QStringLiteral("in-memory substring scan (floor)"),
                   ms(f.median(figure + ".scan")), ratio(median, f.median(figure + ".scan"))});
@@ -199,7 +201,7 @@ int main(int argc, char* argv[])
     // Figures are taken offscreen, and every window's working copy goes to a
     // private folder the benchmark removes.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false;default.warning=false");
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     qunsetenv("TMPDIR");
