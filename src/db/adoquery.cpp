@@ -1,6 +1,7 @@
 #include "adoquery.h"
 
 #include "adoconnection.h"
+#include "engine.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>
@@ -13,16 +14,6 @@
 
 namespace
 {
-
-// The engine's own connection behind Qt's: the snapshot reads rows straight from
-// it, skipping a QVariant and a conversion per value.
-sqlite3* engineHandle(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
 
 // Worded the way Qt's own driver words its errors, with the engine's text.
 QSqlError engineError(sqlite3* handle, const char* what, QSqlError::ErrorType type, int code)
@@ -63,6 +54,7 @@ bool ADOQuery::open()
         m_lastError = m_connection->lastError();
         return false;
     }
+    // Rows come straight from the engine, skipping a QVariant and a conversion per value.
     sqlite3* handle = engineHandle(m_connection->database());
     if (!handle) {
         m_lastError = QSqlError(QString(), QStringLiteral("not an SQLite connection"),
