@@ -8,7 +8,8 @@ VENDARRO_PACKAGES=(
     libsqlite3-dev
     fonts-arphic-uming
 )
-VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool sqlite3)
+VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool sqlite3 libbenchmark-dev)
+VENDARRO_BENCH_PACKAGES=(libbenchmark-dev)
 
 ensure_packages() {
     local missing=() package

@@ -32,11 +32,12 @@ public:
     bool isActive() const { return m_active; }
     QSqlError lastError() const { return m_lastError; }
 
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); } // end of data right after opening
-    int fieldCount() const { return int(m_fieldNames.size()); }
-    QString fieldName(int field) const { return m_fieldNames.value(field); }
+    int recordCount() const { return m_rows; }
+    bool isEmpty() const { return m_rows == 0; } // end of data right after opening
+    int fieldCount() const { return int(m_fields.size()); }
+    QString fieldName(int field) const;
     QVariant value(int row, int field) const;
+    QString text(int row, int field) const; // value() as text, without the QVariant
 
     int currentRow() const { return m_current; } // -1 when there are no rows
     void setCurrentRow(int row);                 // clamped to the rows there are
@@ -54,14 +55,34 @@ Q_SIGNALS:
     void valueChanged(int row, int field);
 
 private:
+    // One field of the snapshot, column by column: a cell per row, and the text of
+    // all its rows in one buffer, so a snapshot of thousands of rows costs a few
+    // allocations rather than several per row.
+    struct Cell {
+        enum Kind : quint8 { Null, Integer, Real, Text, Blob } kind = Null;
+        qint32 size = 0; // characters of text, bytes of a blob
+        union {
+            qint64 integer = 0;
+            double real;
+            qsizetype offset; // into the field's text or blobs
+        };
+    };
+    struct Field {
+        QString name;
+        QList<Cell> cells;
+        QString text;
+        QByteArray blobs;
+    };
+    void setCell(Field& field, Cell& cell, const QVariant& value);
+
     ADOConnection* m_connection;
     QString m_sql;
     std::optional<std::pair<QString, QString>> m_parameter;
     QString m_updateTable;
     QString m_keyField;
     bool m_active = false;
-    QStringList m_fieldNames;
-    QList<QVariantList> m_rows;
+    QList<Field> m_fields;
+    int m_rows = 0;
     int m_current = -1;
     QSqlError m_lastError;
 };

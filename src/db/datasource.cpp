@@ -37,7 +37,7 @@ QVariant DataSource::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
         (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return m_query->value(index.row(), index.column()).toString();
+    return m_query->text(index.row(), index.column());
 }
 
 QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const
@@ -60,7 +60,7 @@ bool DataSource::setData(const QModelIndex& index, const QVariant& value, int ro
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
         return false;
-    if (m_query->value(index.row(), index.column()).toString() == value.toString())
+    if (m_query->text(index.row(), index.column()) == value.toString())
         return true;
     if (!m_query->post(index.row(), index.column(), value.toString())) {
         Q_EMIT postFailed(m_query->lastError());

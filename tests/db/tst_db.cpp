@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -194,6 +195,55 @@ private Q_SLOTS:
         QVERIFY(query.isEmpty());
         QCOMPARE(query.currentRow(), -1);
         QCOMPARE(query.fieldText(1), QString());
+    }
+
+    // The snapshot reads the engine directly; it must hold what Qt's driver reads.
+    void snapshotHoldsWhatTheDriverReads_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("every saying") << "Select * from data";
+        QTest::newRow("values of every kind") << "Select * from mixed";
+        QTest::newRow("computed columns") << "Select 编号 * 2, 标题 || 内容 as \"合并\" from data";
+    }
+
+    void snapshotHoldsWhatTheDriverReads()
+    {
+        QFETCH(QString, statement);
+        auto opened = openFixture();
+        QVERIFY(opened);
+        QVERIFY(opened->connection.open());
+        QSqlQuery driver(opened->connection.database());
+        QVERIFY(driver.exec(QStringLiteral("CREATE TABLE mixed (a, b, c)")));
+        QVERIFY(driver.prepare(QStringLiteral("INSERT INTO mixed VALUES (?, ?, ?)")));
+        const QVariantList values{42,
+                                  2.5,
+                                  QVariant(),
+                                  QByteArray("\0blob", 5),
+                                  QStringLiteral("\uFEFF开头"),
+                                  QString(),
+                                  QStringLiteral("表情😀与【注】"),
+                                  QStringLiteral(""),
+                                  qint64(1) << 40};
+        for (qsizetype at = 0; at + 2 < values.size(); at += 3) {
+            for (qsizetype field = 0; field < 3; ++field)
+                driver.addBindValue(values.at(at + field));
+            QVERIFY2(driver.exec(), qPrintable(driver.lastError().text()));
+        }
+
+        ADOQuery& query = opened->query;
+        query.setSQL(statement);
+        QVERIFY2(query.open(), qPrintable(query.lastError().text()));
+        QVERIFY(driver.exec(statement));
+        int row = 0;
+        for (; driver.next(); ++row) {
+            QCOMPARE(query.fieldCount(), driver.record().count());
+            for (int field = 0; field < query.fieldCount(); ++field) {
+                QCOMPARE(query.fieldName(field), driver.record().fieldName(field));
+                QCOMPARE(query.value(row, field), driver.value(field));
+                QCOMPARE(query.text(row, field), driver.value(field).toString());
+            }
+        }
+        QCOMPARE(query.recordCount(), row);
     }
 
     void moveIsClampedAtBothEnds_data()

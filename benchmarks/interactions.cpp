@@ -1,0 +1,262 @@
+#include "interactions.h"
+
+#include "figures.h"
+#include "messagebox.h"
+#include "tform1.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace interactions
+{
+namespace
+{
+
+const QString allSayings = QStringLiteral("Select 编号,标题,内容 from data");
+const QString matchingSayings =
+    QStringLiteral("Select * from data where 标题 like :keyword or 内容 like :keyword");
+const QString everySaying = QStringLiteral("Select * from data");
+const QString rawConnection = QStringLiteral("bench-raw");
+
+double msSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// What the user waits for after the handler: what the event loop does next, the
+// deferred relayout and the paint of all that changed, until the paint after the
+// relayout is done, so nothing that Qt postpones escapes the clock.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+// Counts paints of the grid, to be sure the clock saw one.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The real window, offscreen, with message boxes recorded instead of shown.
+class Bench
+{
+public:
+    Bench()
+    {
+        MessageBox::setObserver([this](const MessageBox::Shown&) { ++m_boxes; });
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        if (!QTest::qWaitForWindowExposed(m_form.get()))
+            qFatal("the window was never exposed");
+        settle();
+        control<QTableView>("DBGrid1")->viewport()->installEventFilter(&m_paints);
+
+        // The references read the same working copy through their own connection,
+        // with the engine's own LIKE.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), rawConnection);
+        db.setDatabaseName(m_form->WorkingDatabasePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            qFatal("cannot open the working copy");
+
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.exec(allSayings);
+        while (query.next())
+            m_rows.push_back({query.value(1).toString(), query.value(2).toString()});
+    }
+
+    ~Bench()
+    {
+        m_form.reset();
+        QSqlDatabase::database(rawConnection, false).close();
+        QSqlDatabase::removeDatabase(rawConnection);
+        MessageBox::setObserver({});
+    }
+
+    TForm1* form() const { return m_form.get(); }
+    template <typename T> T* control(const char* name) const
+    {
+        return m_form->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // Prepare, bind, run, and read every value of every row, as a program would.
+    int rawQuery(const QString& statement, const QString& pattern = {}) const
+    {
+        QSqlQuery query(QSqlDatabase::database(rawConnection, false));
+        query.setForwardOnly(true);
+        query.prepare(statement);
+        if (!pattern.isNull())
+            query.bindValue(QStringLiteral(":keyword"), pattern);
+        if (!query.exec())
+            qFatal("the raw query failed");
+        int rows = 0;
+        qsizetype characters = 0;
+        while (query.next()) {
+            ++rows;
+            for (int field = 0; field < 3; ++field)
+                characters += query.value(field).toString().size();
+        }
+        m_sink += characters;
+        return rows;
+    }
+
+    // The floor: a substring test on rows already in memory.
+    int scan(const QString& keyword) const
+    {
+        std::vector<int> matches;
+        for (size_t row = 0; row < m_rows.size(); ++row)
+            if (m_rows[row].first.contains(keyword) || m_rows[row].second.contains(keyword))
+                matches.push_back(int(row));
+        m_sink += qsizetype(matches.size());
+        return int(matches.size());
+    }
+
+    int sayings() const { return int(m_rows.size()); }
+    int gridPaints() const { return m_paints.paints; }
+
+private:
+    std::unique_ptr<TForm1> m_form;
+    PaintCount m_paints;
+    std::vector<std::pair<QString, QString>> m_rows;
+    int m_boxes = 0;
+    mutable qsizetype m_sink = 0;
+};
+
+std::unique_ptr<Bench>& storage()
+{
+    static std::unique_ptr<Bench> bench;
+    return bench;
+}
+
+Bench& instance()
+{
+    if (!storage())
+        storage() = std::make_unique<Bench>();
+    return *storage();
+}
+
+QString pattern(const QString& keyword)
+{
+    return QLatin1Char('%') + keyword + QLatin1Char('%');
+}
+
+} // namespace
+
+QList<Keyword> keywords()
+{
+    return {
+        {QStringLiteral("人"), QStringLiteral("common")},
+        {QStringLiteral("皇帝"), QStringLiteral("two characters")},
+        {QStringLiteral("显微镜"), QStringLiteral("rare")},
+        {QStringLiteral("火星人登月"), QStringLiteral("no match, full list back")},
+        {QStringLiteral("皇_"), QStringLiteral("with _")},
+    };
+}
+
+std::string searchFigure(const QString& keyword)
+{
+    return "search " + keyword.toStdString();
+}
+
+void sampleSearch(const QString& keyword)
+{
+    const Bench& bench = instance();
+    const std::string figure = searchFigure(keyword);
+    QElapsedTimer timer;
+
+    // The SQL the click runs, alone: with no match, the full list comes back too.
+    timer.start();
+    if (bench.rawQuery(matchingSayings, pattern(keyword)) == 0)
+        bench.rawQuery(everySaying);
+    figures().add(figure + ".raw", msSince(timer));
+
+    timer.start();
+    bench.scan(keyword);
+    figures().add(figure + ".scan", msSince(timer));
+
+    bench.control<QLineEdit>("searchkeyword")->setText(keyword);
+    QPushButton* button = bench.control<QPushButton>("Button_Search");
+    const int paints = bench.gridPaints();
+    timer.start();
+    button->click();
+    settle();
+    if (bench.gridPaints() == paints)
+        qFatal("the grid was not painted after the click");
+    figures().add(figure, msSince(timer));
+}
+
+void sampleReload()
+{
+    const Bench& bench = instance();
+    QElapsedTimer timer;
+
+    timer.start();
+    bench.rawQuery(allSayings);
+    figures().add("reload.raw", msSince(timer));
+
+    QPushButton* button = bench.control<QPushButton>("Button_Refresh");
+    const int paints = bench.gridPaints();
+    timer.start();
+    button->click();
+    settle();
+    if (bench.gridPaints() == paints)
+        qFatal("the grid was not painted after the click");
+    figures().add("reload", msSince(timer));
+}
+
+void sampleDetail(int click)
+{
+    const Bench& bench = instance();
+    QTableView* grid = bench.control<QTableView>("DBGrid1");
+    // Rows on screen, a different one each time, so the current record moves.
+    const int lastShown = grid->rowAt(grid->viewport()->height() - 1);
+    const int shown = std::max(1, lastShown < 0 ? grid->model()->rowCount() : lastShown);
+    const QModelIndex cell = grid->model()->index(click % shown, 1);
+    const QPoint centre = grid->visualRect(cell).center();
+    const int paints = bench.gridPaints();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    settle();
+    if (click > 0 && bench.gridPaints() == paints)
+        qFatal("the grid was not painted after the click");
+    figures().add("detail", msSince(timer));
+}
+
+int matchCount(const QString& keyword)
+{
+    return instance().rawQuery(matchingSayings, pattern(keyword));
+}
+
+int sayingCount()
+{
+    return instance().sayings();
+}
+
+void finish()
+{
+    storage().reset();
+}
+
+} // namespace interactions

@@ -1,0 +1,161 @@
+#include "startup.h"
+
+#include "figures.h"
+
+#include <QByteArray>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace startup
+{
+namespace
+{
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// The probe's report: "painted_ns=… cpu_us=… width=… height=…", then "peak_kib=…".
+bool parseReport(const QByteArray& report, qint64* paintedNs, qint64* cpuUs, QSize* size,
+                 qint64* peakKib)
+{
+    bool okPainted = false, okCpu = false, okWidth = false, okHeight = false, okPeak = false;
+    int width = 0, height = 0;
+    for (const QByteArray& field : report.simplified().split(' ')) {
+        const qsizetype equals = field.indexOf('=');
+        const QByteArray key = field.left(equals), value = field.mid(equals + 1);
+        if (key == "painted_ns")
+            *paintedNs = value.toLongLong(&okPainted);
+        else if (key == "cpu_us")
+            *cpuUs = value.toLongLong(&okCpu);
+        else if (key == "width")
+            width = value.toInt(&okWidth);
+        else if (key == "height")
+            height = value.toInt(&okHeight);
+        else if (key == "peak_kib")
+            *peakKib = value.toLongLong(&okPeak);
+    }
+    *size = QSize(width, height);
+    return okPainted && okCpu && okWidth && okHeight && okPeak;
+}
+
+} // namespace
+
+std::optional<Run> runProbe(const QString& probe, const QStringList& arguments, QString* error)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        fail(error, QString::fromLocal8Bit(strerror(errno)));
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+
+    QList<QByteArray> words{probe.toLocal8Bit()};
+    for (const QString& argument : arguments)
+        words.append(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const qint64 spawnedNs = monotonicNs();
+    const int spawnError = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawnError != 0) {
+        close(pipeEnds[0]);
+        fail(error, probe + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(spawnError)));
+        return std::nullopt;
+    }
+
+    QByteArray report;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            report.append(buffer, got);
+    close(pipeEnds[0]);
+
+    // The kernel's own peak figure for a child is no use here: a spawned child
+    // starts out counting its parent's memory. The probe reports its own.
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fail(error, QStringLiteral("%1 %2 failed: %3")
+                        .arg(probe, arguments.join(QLatin1Char(' ')),
+                             QString::fromLocal8Bit(report.trimmed())));
+        return std::nullopt;
+    }
+    qint64 paintedNs = 0, cpuUs = 0, peakKib = 0;
+    Run run;
+    if (!parseReport(report, &paintedNs, &cpuUs, &run.windowSize, &peakKib)) {
+        fail(error, QStringLiteral("%1 reported %2").arg(probe, QString::fromLocal8Bit(report)));
+        return std::nullopt;
+    }
+    run.wallMs = double(paintedNs - spawnedNs) / 1e6;
+    run.cpuMs = double(cpuUs) / 1e3;
+    run.peakMiB = double(peakKib) / 1024;
+    return run;
+}
+
+void sample(const QString& probe)
+{
+    // The empty window is given the real one's size, whatever the layout makes it;
+    // the two take turns at going first, so neither always finds the caches warm.
+    static QSize formSize;
+    static int turn = 0;
+    QString error;
+    std::optional<Run> form, empty;
+    const auto runForm = [&] { form = runProbe(probe, {QStringLiteral("form")}, &error); };
+    const auto runEmpty = [&] {
+        empty = runProbe(probe,
+                         {QStringLiteral("empty"), QString::number(formSize.width()),
+                          QString::number(formSize.height())},
+                         &error);
+    };
+    if (formSize.isEmpty() || turn++ % 2 == 0) {
+        runForm();
+        if (form)
+            formSize = form->windowSize;
+        if (form)
+            runEmpty();
+    } else {
+        runEmpty();
+        if (empty)
+            runForm();
+    }
+    if (!form || !empty)
+        qFatal("%s", qPrintable(error));
+
+    figures().add("startup.wall", form->wallMs);
+    figures().add("startup.cpu", form->cpuMs);
+    figures().add("startup.peak", form->peakMiB);
+    figures().add("startup.wall.empty", empty->wallMs);
+    figures().add("startup.cpu.empty", empty->cpuMs);
+    figures().add("startup.peak.empty", empty->peakMiB);
+}
+
+} // namespace startup

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Starts the probe program beside the benchmark and times it from the moment it is
+// spawned to its window's first paint.
+namespace startup
+{
+
+struct Run {
+    double wallMs = 0; // spawn to first paint
+    double cpuMs = 0;  // user and system time up to the first paint
+    double peakMiB = 0;
+    QSize windowSize;
+};
+
+// arguments: "form", or "empty" with a width and a height.
+std::optional<Run> runProbe(const QString& probe, const QStringList& arguments, QString* error);
+
+// One sample of each window, the real one first; figures "startup.*".
+void sample(const QString& probe);
+
+} // namespace startup
