@@ -37,7 +37,6 @@ ADOQuery::ADOQuery(ADOConnection* connection, QObject* parent)
 
 void ADOQuery::setSQL(const QString& statement)
 {
-    close();
     m_sql = statement;
     m_parameter.reset();
 }
@@ -50,7 +49,26 @@ void ADOQuery::setUpdateTarget(const QString& table, const QString& keyField)
 
 bool ADOQuery::open()
 {
-    close();
+    QList<Field> fields;
+    int rows = 0;
+    if (!fetch(fields, rows)) {
+        close();
+        return false;
+    }
+    // The old rows give way to the new in one step: one reset for the grid, not two.
+    Q_EMIT aboutToReset();
+    m_fields = std::move(fields);
+    m_rows = rows;
+    m_active = true;
+    m_current = m_rows == 0 ? -1 : 0;
+    m_lastError = QSqlError();
+    Q_EMIT reset();
+    Q_EMIT currentRowChanged(m_current);
+    return true;
+}
+
+bool ADOQuery::fetch(QList<Field>& fields, int& rows)
+{
     if (!m_connection->open()) {
         m_lastError = m_connection->lastError();
         return false;
@@ -95,13 +113,12 @@ bool ADOQuery::open()
     }
 
     const int fieldCount = sqlite3_column_count(prepared);
-    QList<Field> fields(fieldCount);
+    fields.resize(fieldCount);
     for (int field = 0; field < fieldCount; ++field)
         fields[field].name =
             QString::fromUtf8(sqlite3_column_name(prepared, field)).remove(QLatin1Char('"'));
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    int rows = 0;
     while ((status = sqlite3_step(prepared)) == SQLITE_ROW) {
         ++rows;
         for (int index = 0; index < fieldCount; ++index) {
@@ -150,15 +167,6 @@ bool ADOQuery::open()
             engineError(handle, "Unable to fetch row", QSqlError::ConnectionError, status);
         return false;
     }
-
-    Q_EMIT aboutToReset();
-    m_fields = std::move(fields);
-    m_rows = rows;
-    m_active = true;
-    m_current = m_rows == 0 ? -1 : 0;
-    m_lastError = QSqlError();
-    Q_EMIT reset();
-    Q_EMIT currentRowChanged(m_current);
     return true;
 }
 

@@ -19,7 +19,8 @@ class ADOQuery : public QObject
 public:
     explicit ADOQuery(ADOConnection* connection, QObject* parent = nullptr);
 
-    void setSQL(const QString& statement); // closes, and forgets the old parameter
+    // Takes effect at the next open, which replaces the rows; forgets the old parameter.
+    void setSQL(const QString& statement);
     QString sql() const { return m_sql; }
     // The one bound parameter, named in the statement as :name (it may stand there twice).
     void setParameter(const QString& name, const QString& value) { m_parameter = {name, value}; }
@@ -73,6 +74,7 @@ private:
         QString text;
         QByteArray blobs;
     };
+    bool fetch(QList<Field>& fields, int& rows); // runs the statement; sets lastError
     void setCell(Field& field, Cell& cell, const QVariant& value);
 
     ADOConnection* m_connection;

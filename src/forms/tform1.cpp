@@ -10,7 +10,9 @@
 #include "ui_tform1.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStatusBar>
 
 namespace
@@ -118,6 +120,12 @@ void TForm1::openQuery()
 
 void TForm1::FormatGridColumns()
 {
-    ui->DBGrid1->setColumnHidden(0, true);
-    ui->DBGrid1->setColumnWidth(1, 300);
+    {
+        // Each change would have the grid repaint on a timer of its own; the
+        // layout below repaints it once, with everything in place.
+        const QSignalBlocker quiet(ui->DBGrid1->horizontalHeader());
+        ui->DBGrid1->setColumnHidden(0, true);
+        ui->DBGrid1->setColumnWidth(1, 300);
+    }
+    ui->DBGrid1->doItemsLayout();
 }
