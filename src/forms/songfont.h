@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QStringList>
 
 // "宋体" at 13 pixels. SimSun and 宋体 exist only on Windows; elsewhere a font
@@ -8,11 +9,22 @@
 // Japanese sans face, so Simplified-Chinese Song faces follow in the list.
 inline QFont songFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")});
-    font.setStyleHint(QFont::Serif);
-    font.setPixelSize(13);
-    font.setWeight(QFont::Normal);
+    static const QFont font = [] {
+        const QStringList preferred = {QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                                       QStringLiteral("Noto Serif CJK SC"),
+                                       QStringLiteral("AR PL UMing CN")};
+        // Only the faces this machine has: every missing one costs a fallback search
+        // each time a font is resolved, which adds up at start-up.
+        QStringList installed;
+        for (const QString& family : preferred)
+            if (QFontDatabase::hasFamily(family))
+                installed.append(family);
+        QFont song;
+        song.setFamilies(installed.isEmpty() ? preferred : installed);
+        song.setStyleHint(QFont::Serif);
+        song.setPixelSize(13);
+        song.setWeight(QFont::Normal);
+        return song;
+    }();
     return font;
 }

@@ -224,10 +224,12 @@ private Q_SLOTS:
         if (cursor != anyCursor)
             QCOMPARE(int(widget->cursor().shape()), cursor);
 
-        // "宋体" at 13 pixels, with Song faces that carry Simplified Chinese behind it.
-        QCOMPARE(widget->font().families().mid(0, 2),
-                 (QStringList{QStringLiteral("SimSun"), QStringLiteral("宋体")}));
-        QVERIFY(widget->font().families().contains(QStringLiteral("AR PL UMing CN")));
+        // "宋体" at 13 pixels, or the Simplified-Chinese Song face that stands in for it.
+        const QStringList song = {QStringLiteral("SimSun"), QStringLiteral("宋体"),
+                                  QStringLiteral("Noto Serif CJK SC"),
+                                  QStringLiteral("AR PL UMing CN")};
+        QVERIFY2(song.contains(QFontInfo(widget->font()).family()),
+                 qPrintable(QFontInfo(widget->font()).family()));
         QCOMPARE(widget->font().pixelSize(), 13);
     }
 
@@ -265,7 +267,7 @@ private Q_SLOTS:
                  form.palette().color(QPalette::Button));
 
         auto* grid = control<QTableView>(form, QStringLiteral("DBGrid1"));
-        QCOMPARE(grid->horizontalHeader()->font().families().first(), QStringLiteral("SimSun"));
+        QCOMPARE(grid->horizontalHeader()->font(), form.font()); // the titles are Song too
         QCOMPARE(grid->horizontalHeader()->font().pixelSize(), 13);
     }
 
