@@ -156,6 +156,19 @@ Bench& instance()
     return *storage();
 }
 
+// Clicks a button and times what the user waits for, up to the grid's repaint.
+void timeClick(const Bench& bench, const char* button, const std::string& figure)
+{
+    const int paints = bench.gridPaints();
+    QElapsedTimer timer;
+    timer.start();
+    bench.control<QPushButton>(button)->click();
+    settle();
+    if (bench.gridPaints() == paints)
+        qFatal("the grid was not painted after the click");
+    figures().add(figure, msSince(timer));
+}
+
 QString pattern(const QString& keyword)
 {
     return QLatin1Char('%') + keyword + QLatin1Char('%');
@@ -196,14 +209,7 @@ void sampleSearch(const QString& keyword)
     figures().add(figure + ".scan", msSince(timer));
 
     bench.control<QLineEdit>("searchkeyword")->setText(keyword);
-    QPushButton* button = bench.control<QPushButton>("Button_Search");
-    const int paints = bench.gridPaints();
-    timer.start();
-    button->click();
-    settle();
-    if (bench.gridPaints() == paints)
-        qFatal("the grid was not painted after the click");
-    figures().add(figure, msSince(timer));
+    timeClick(bench, "Button_Search", figure);
 }
 
 void sampleReload()
@@ -215,14 +221,7 @@ void sampleReload()
     bench.rawQuery(allSayings);
     figures().add("reload.raw", msSince(timer));
 
-    QPushButton* button = bench.control<QPushButton>("Button_Refresh");
-    const int paints = bench.gridPaints();
-    timer.start();
-    button->click();
-    settle();
-    if (bench.gridPaints() == paints)
-        qFatal("the grid was not painted after the click");
-    figures().add("reload", msSince(timer));
+    timeClick(bench, "Button_Refresh", "reload");
 }
 
 void sampleDetail(int click)
