@@ -20,7 +20,6 @@
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \
         Application app(argc, argv);                                                               \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \
