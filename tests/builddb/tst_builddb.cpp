@@ -67,7 +67,7 @@ private Q_SLOTS:
     {
         // Input order is deliberately scrambled; spaces must survive untouched.
         const QString tsv = write(QStringLiteral("order.tsv"), "阿斗的江山\t白送\n"
-                                                               "坐飞机撵（ni\tn追赶）西北风 \n"
+                                                               "走马观（gu\tan看）花 \n"
                                                                "阿斗当皇帝\t软弱无能\n"
                                                                "\n"
                                                                "八仙过海\t各显神通\r\n");
@@ -77,7 +77,7 @@ private Q_SLOTS:
             {"1", "阿斗当皇帝", "软弱无能"},
             {"2", "阿斗的江山", "白送"},
             {"3", "八仙过海", "各显神通"},
-            {"4", "坐飞机撵（ni", "n追赶）西北风 "},
+            {"4", "走马观（gu", "an看）花 "},
         };
         QCOMPARE(rows(db), expected);
     }
