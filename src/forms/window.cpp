@@ -1,9 +1,8 @@
 // The window's own shape and look, beyond what its definition can say: fixed
-// size, frame buttons, font, the texts built from settings, and centring.
+// size, frame buttons, the texts built from settings, and centring.
 #include "tform1.h"
 
 #include "siteconfig.h"
-#include "songfont.h"
 #include "ui_tform1.h"
 
 #include <QScreen>
@@ -11,7 +10,7 @@
 
 void TForm1::setUpWindow()
 {
-    setFont(songFont());
+    // The Song face comes from the application font, which message boxes share.
     setBackgroundRole(QPalette::Button);
 
     // A fixed single border: close box and system menu, nothing to minimise or
