@@ -5,19 +5,11 @@
 #include "errorreport.h"
 #include "eventhook.h"
 #include "messagebox.h"
+#include "statements.h"
 #include "ui_tform1.h"
 
 #include <QLabel>
 #include <QMouseEvent>
-
-namespace
-{
-const QString emptyKeyword = QStringLiteral("请输入搜索关键词！");
-const QString noMatch = QStringLiteral("对不起没有找到相关信息！请重新输入关键词");
-const QString matchingSayings =
-    QStringLiteral("Select * from data where 标题 like :keyword or 内容 like :keyword");
-const QString everySaying = QStringLiteral("Select * from data");
-} // namespace
 
 void TForm1::connectSearch()
 {
@@ -49,12 +41,12 @@ void TForm1::SearchSayings()
 {
     const QString keyword = ui->searchkeyword->text();
     if (keyword.isEmpty()) {
-        MessageBox::showMessage(this, emptyKeyword);
+        MessageBox::showMessage(this, QStringLiteral("请输入搜索关键词！"));
         return;
     }
 
     // The keyword travels as a bound parameter: whatever is typed stays text.
-    ADOQuery1->setSQL(matchingSayings);
+    ADOQuery1->setSQL(Statements::matchingSayings.toString());
     ADOQuery1->setParameter(QStringLiteral("keyword"),
                             QLatin1Char('%') + keyword + QLatin1Char('%'));
     openQuery();
@@ -62,8 +54,8 @@ void TForm1::SearchSayings()
                           QString::number(ADOQuery1->recordCount()) + QStringLiteral("条"));
 
     if (ADOQuery1->isEmpty()) {
-        MessageBox::showMessage(this, noMatch);
-        ADOQuery1->setSQL(everySaying);
+        MessageBox::showMessage(this, QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
+        ADOQuery1->setSQL(Statements::everySaying.toString());
         openQuery();
     }
     FormatGridColumns();
