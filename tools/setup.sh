@@ -1,4 +1,4 @@
-# Shared by ./run, ./test and ./bench: installs missing Debian packages, then
+# Shared by ./run, ./test, ./bench and ./package: installs missing Debian packages, then
 # configures and builds one CMake preset. Meant to be sourced.
 
 # Build, run and test needs, all from Debian's packages.
@@ -8,8 +8,11 @@ VENDARRO_PACKAGES=(
     libsqlite3-dev
     fonts-arphic-uming
 )
-VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool sqlite3 libbenchmark-dev)
+VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils sqlite3 libbenchmark-dev
+    desktop-file-utils appstream dpkg-dev file)
 VENDARRO_BENCH_PACKAGES=(libbenchmark-dev)
+# dpkg-shlibdeps (dpkg-dev) finds the package's library needs; it relies on file.
+VENDARRO_PACKAGE_PACKAGES=(dpkg-dev file)
 
 ensure_packages() {
     local missing=() package
