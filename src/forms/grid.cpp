@@ -3,6 +3,7 @@
 #include "tform1.h"
 
 #include "adoquery.h"
+#include "celltipdelegate.h"
 #include "datasource.h"
 #include "ui_tform1.h"
 
@@ -12,6 +13,7 @@ void TForm1::bindGrid()
 {
     QTableView* grid = ui->DBGrid1;
     grid->setModel(DataSource1);
+    grid->setItemDelegate(new CellTipDelegate(grid));
     // Titles and the record indicator are labels, not a way to select a column or row.
     grid->horizontalHeader()->setSectionsClickable(false);
     grid->verticalHeader()->setSectionsClickable(false);
