@@ -8,7 +8,10 @@ VENDARRO_PACKAGES=(
     libsqlite3-dev
     fonts-arphic-uming
 )
-VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool sqlite3 libbenchmark-dev)
+# x11-utils and x11-xserver-utils read the caption and set a scaled desktop's
+# Xft.dpi; fonts-noto-cjk adds the Song list's other faces the layout is checked in.
+VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils sqlite3 libbenchmark-dev
+    fonts-noto-cjk)
 VENDARRO_BENCH_PACKAGES=(libbenchmark-dev)
 
 ensure_packages() {

@@ -321,8 +321,8 @@ private Q_SLOTS:
 
     void chineseTextUsesSimplifiedForms()
     {
-        // 直 and 骨 are drawn differently in Japanese and Traditional faces.
-        const QString text = QStringLiteral("题目:直骨 答案:老虎");
+        // 直, 骨 and 说 are drawn differently in Japanese and Traditional faces.
+        const QString text = QStringLiteral("题目直骨答案说老虎");
         for (const char* name : {"Memo_Info", "searchkeyword", "DBGrid1", "StatusPanel0"}) {
             const QStringList faces = facesDrawing(text, m_window.widget<QWidget>(name)->font());
             for (const QString& face : faces)
