@@ -32,17 +32,14 @@ const QStringList focusCycle = {QStringLiteral("PageControl1"),  QStringLiteral(
                                 QStringLiteral("Memo_Info"),     QStringLiteral("Button_Close"),
                                 QStringLiteral("Button_Updata"), QStringLiteral("Button_Web")};
 
-// Faces that draw the Simplified Chinese forms of shared characters.
-const QStringList simplifiedFaces = {QStringLiteral("SimSun"),
-                                     QStringLiteral("宋体"),
-                                     QStringLiteral("Noto Serif CJK SC"),
-                                     QStringLiteral("AR PL UMing CN"),
-                                     QStringLiteral("Source Han Serif SC"),
-                                     QStringLiteral("Noto Sans CJK SC"),
-                                     QStringLiteral("Source Han Sans SC"),
-                                     QStringLiteral("WenQuanYi Zen Hei"),
-                                     QStringLiteral("WenQuanYi Micro Hei"),
-                                     QStringLiteral("AR PL UKai CN")};
+// Whether a face draws the Simplified Chinese forms of shared characters: the
+// Windows Song faces, WenQuanYi, and the faces named for Simplified Chinese.
+bool drawsSimplifiedForms(const QString& face)
+{
+    static const QRegularExpression simplified(
+        QStringLiteral("^(N?SimSun|宋体|WenQuanYi .*|.* (SC|CN|GB))$"));
+    return simplified.match(face).hasMatch();
+}
 
 // The control the user sees focused: the tab bar stands for its tab control.
 QString focusedControl(const QStringList& names)
@@ -276,7 +273,8 @@ private Q_SLOTS:
     void noControlOverlapsASibling_data()
     {
         QTest::addColumn<QString>("face");
-        for (const QString& face : simplifiedFaces)
+        // Every face of the window's list that this machine has.
+        for (const QString& face : QApplication::font().families())
             QTest::newRow(qPrintable(face)) << face;
     }
 
@@ -326,7 +324,7 @@ private Q_SLOTS:
         for (const char* name : {"Memo_Info", "searchkeyword", "DBGrid1", "StatusPanel0"}) {
             const QStringList faces = facesDrawing(text, m_window.widget<QWidget>(name)->font());
             for (const QString& face : faces)
-                QVERIFY2(simplifiedFaces.contains(face),
+                QVERIFY2(drawsSimplifiedForms(face),
                          qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), face)));
         }
     }
