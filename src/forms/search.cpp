@@ -14,8 +14,13 @@ namespace
 {
 const QString emptyKeyword = QStringLiteral("请输入搜索关键词！");
 const QString noMatch = QStringLiteral("对不起没有找到相关信息！请重新输入关键词");
-const QString matchingSayings =
-    QStringLiteral("Select * from data where 标题 like :keyword or 内容 like :keyword");
+// A text shorter than the pattern's characters other than % cannot match it, so
+// the length is tested first: that also spares the engine a pattern longer than it
+// accepts, which only a keyword far longer than any saying can make.
+const QString matchingSayings = QStringLiteral(
+    "Select * from data where"
+    " (length(标题) >= length(replace(:keyword, '%', '')) and 标题 like :keyword)"
+    " or (length(内容) >= length(replace(:keyword, '%', '')) and 内容 like :keyword)");
 const QString everySaying = QStringLiteral("Select * from data");
 } // namespace
 
