@@ -100,10 +100,11 @@ private Q_SLOTS:
     void noExistingBaseIsAFailedStart()
     {
         QFETCH(bool, temporaryExists);
+        // Under a missing parent too, so that nothing can make them in one step.
         const QString gone = m_runtime->path() + QStringLiteral("/gone");
         const QString temporary =
-            temporaryExists ? m_runtime->path() : m_runtime->path() + QStringLiteral("/gone-too");
-        qputenv("XDG_RUNTIME_DIR", gone.toLocal8Bit());
+            temporaryExists ? m_runtime->path() : gone + QStringLiteral("/tmp");
+        qputenv("XDG_RUNTIME_DIR", (gone + QStringLiteral("/run")).toLocal8Bit());
         qputenv("TMPDIR", temporary.toLocal8Bit());
         const QStringList atTheRoot = entriesIn(QStringLiteral("/"));
 
