@@ -8,7 +8,8 @@ VENDARRO_PACKAGES=(
     libsqlite3-dev
     fonts-arphic-uming
 )
-VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool sqlite3 libbenchmark-dev)
+# clang and its runtime libraries build the fuzzer of the collection reader.
+VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool sqlite3 libbenchmark-dev clang libclang-rt-14-dev)
 VENDARRO_BENCH_PACKAGES=(libbenchmark-dev)
 
 ensure_packages() {
