@@ -23,10 +23,8 @@ namespace
 {
 
 const QString allSayings = QStringLiteral("Select 编号,标题,内容 from data");
-const QString matchingSayings = QStringLiteral(
-    "Select * from data where"
-    " (length(标题) >= length(replace(:keyword, '%', '')) and 标题 like :keyword)"
-    " or (length(内容) >= length(replace(:keyword, '%', '')) and 内容 like :keyword)");
+const QString matchingSayings =
+    QStringLiteral("Select * from data where 标题 like :keyword or 内容 like :keyword");
 const QString everySaying = QStringLiteral("Select * from data");
 const QString rawConnection = QStringLiteral("bench-raw");
 
