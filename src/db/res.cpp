@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <csignal>
+
 namespace
 {
 
@@ -23,6 +25,12 @@ bool ExtractResourceToFile(const QString& resourceName, const QString& resourceT
             errorString,
             QStringLiteral("resource %1 of type %2 not found").arg(resourceName, resourceType));
     const QByteArray bytes = resource.readAll();
+
+#ifdef SIGXFSZ
+    // Past a file size limit the system would end the process in mid-write; with
+    // the signal ignored the write fails instead (EFBIG), as any refused write does.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     // NewOnly: never write through a file or link someone else put there first.
     QFile target(fileName);

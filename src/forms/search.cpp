@@ -1,7 +1,9 @@
 // Keyword search over both halves of every saying.
 #include "tform1.h"
 
+#include "adoconnection.h"
 #include "adoquery.h"
+#include "engine.h"
 #include "errorreport.h"
 #include "eventhook.h"
 #include "messagebox.h"
@@ -65,9 +67,11 @@ void TForm1::SearchSayings()
     }
 
     // The keyword travels as a bound parameter: whatever is typed stays text.
-    ADOQuery1->setSQL(Statements::matchingSayings.toString());
-    ADOQuery1->setParameter(QStringLiteral("keyword"),
-                            QLatin1Char('%') + keyword + QLatin1Char('%'));
+    const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
+    const bool overLimit = pattern.toUtf8().size() > likePatternLimit(ADOConnection1->database());
+    ADOQuery1->setSQL(
+        (overLimit ? Statements::matchingLongKeyword : Statements::matchingSayings).toString());
+    ADOQuery1->setParameter(QStringLiteral("keyword"), pattern);
     openQuery();
     StatusPanel0->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
                           QString::number(ADOQuery1->recordCount()) + QStringLiteral("条"));
