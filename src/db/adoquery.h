@@ -31,6 +31,7 @@ public:
     bool open(); // runs the statement; the first row becomes current
     void close();
     bool isActive() const { return m_active; }
+    bool isComplete() const { return true; }
     QSqlError lastError() const { return m_lastError; }
 
     int recordCount() const { return m_rows; }
@@ -53,6 +54,7 @@ Q_SIGNALS:
     void aboutToReset();
     void reset();
     void currentRowChanged(int row);
+    void completed();
     void valueChanged(int row, int field);
 
 private:
