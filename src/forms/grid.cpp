@@ -7,6 +7,7 @@
 #include "ui_tform1.h"
 
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 
 void TForm1::bindGrid()
 {
@@ -15,6 +16,24 @@ void TForm1::bindGrid()
     // Titles and the record indicator are labels, not a way to select a column or row.
     grid->horizontalHeader()->setSectionsClickable(false);
     grid->verticalHeader()->setSectionsClickable(false);
+
+    // A header sizes itself by measuring its sections' texts in bold, a face the
+    // window otherwise never loads. The titles and the record indicator are no
+    // wider in bold, so the regular face and the skin's padding give the same sizes.
+    DataSource1->setHeaderMeasure([grid](Qt::Orientation orientation, const QString& text) {
+        QHeaderView* header =
+            orientation == Qt::Horizontal ? grid->horizontalHeader() : grid->verticalHeader();
+        header->ensurePolished();
+        QStyleOptionHeader section;
+        section.initFrom(header);
+        section.orientation = orientation;
+        // The skin's padding is told apart by this state, not by the orientation.
+        if (orientation == Qt::Horizontal)
+            section.state |= QStyle::State_Horizontal;
+        section.text = text;
+        return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &section, QSize(),
+                                                 header);
+    });
 
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
