@@ -44,6 +44,9 @@ public:
     // Appends up to limit rows (all with a negative limit) to fields and counts them
     // in rows; false, with error() set, when the engine fails.
     virtual bool read(QList<Field>& fields, int& rows, int limit) = 0;
+    // Lets go of the engine's read lock, which would keep any other connection from
+    // writing; the next read starts again from the first row.
+    virtual void pause() = 0;
     bool atEnd() const { return m_atEnd; }
     const QSqlError& error() const { return m_error; }
 
@@ -125,6 +128,12 @@ public:
             return true;
         m_error = engineError(m_handle, "Unable to fetch row", QSqlError::ConnectionError, status);
         return false;
+    }
+
+    void pause() override
+    {
+        sqlite3_reset(m_statement.get());
+        m_atEnd = false;
     }
 
 private:
@@ -210,6 +219,14 @@ public:
 
     bool read(QList<Field>& fields, int& rows, int limit) override
     {
+        if (m_paused) {
+            m_paused = false;
+            if (!m_query.exec()) {
+                m_atEnd = true;
+                m_error = m_query.lastError();
+                return false;
+            }
+        }
         for (int batch = 0; batch != limit; ++batch) {
             if (!m_query.next()) {
                 m_atEnd = true;
@@ -223,8 +240,16 @@ public:
         return true;
     }
 
+    void pause() override
+    {
+        m_query.finish();
+        m_paused = true;
+        m_atEnd = false;
+    }
+
 private:
     QSqlQuery m_query;
+    bool m_paused = false;
 };
 
 ADOQuery::ADOQuery(ADOConnection* connection, QObject* parent)
@@ -308,6 +333,8 @@ bool ADOQuery::open()
     }
     if (reader->atEnd())
         reader.reset();
+    else
+        reader->pause();
 
     // The old rows give way to the new in one step: one reset for the grid, not two.
     Q_EMIT aboutToReset();
@@ -329,22 +356,53 @@ void ADOQuery::fetchAll()
 {
     if (!m_pending)
         return;
+    // The statement runs again from the start; what it gives replaces the first rows.
     const std::unique_ptr<Reader> reader = std::move(m_pending);
-    if (!reader->read(m_fields, m_read, -1))
+    QList<Field> fields;
+    for (const Field& field : std::as_const(m_fields))
+        fields.append(Field{field.name, {}, {}, {}});
+    int rows = 0;
+    bool changed = false;
+    if (!reader->read(fields, rows, -1)) {
+        // The first rows stay, and the views are told there are no more.
         m_lastError = reader->error();
-    if (m_read != m_rows)
-        settleShortfall();
+        changed = m_read != m_rows;
+    } else {
+        // Another connection may have written since the open.
+        changed = rows != m_rows || rows < m_read || !sameRows(fields, m_fields, m_read);
+        m_fields = std::move(fields);
+        m_read = rows;
+    }
+    if (changed)
+        resetViewsLater();
     Q_EMIT completed();
 }
 
-void ADOQuery::settleShortfall()
+bool ADOQuery::sameRows(const QList<Field>& a, const QList<Field>& b, int rows)
 {
-    // The rows that came differ from the count the views were given. They are told
-    // once the caller is done: this can run inside a view's own read of a cell.
+    for (qsizetype field = 0; field < a.size(); ++field)
+        for (int row = 0; row < rows; ++row) {
+            const Cell &x = a[field].cells[row], &y = b[field].cells[row];
+            if (x.kind != y.kind || x.size != y.size)
+                return false;
+            if (x.kind == Cell::Text ? QStringView(a[field].text).sliced(x.offset, x.size) !=
+                                           QStringView(b[field].text).sliced(y.offset, y.size)
+                : x.kind == Cell::Blob ? QByteArrayView(a[field].blobs).sliced(x.offset, x.size) !=
+                                             QByteArrayView(b[field].blobs).sliced(y.offset, y.size)
+                                       : x.integer != y.integer)
+                return false;
+        }
+    return true;
+}
+
+void ADOQuery::resetViewsLater()
+{
+    // The rows differ from what the views were given. They are told once the caller
+    // is done: this can run inside a view's own read of a cell.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!m_active || m_pending || m_read == m_rows)
+            if (!m_active || m_pending)
                 return;
             Q_EMIT aboutToReset();
             m_rows = m_read;

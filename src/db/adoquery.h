@@ -16,8 +16,9 @@ class ADOConnection;
 // Edits are posted to the database and kept in the snapshot.
 //
 // An open can read just the first rows and count the rest, leaving them to
-// fetchAll(); any read of a row not yet there fetches all of them first, so no
-// caller ever sees a partial snapshot, only its cost put off.
+// fetchAll(), which runs the statement again; any read of a row not yet there
+// fetches all of them first, so no caller ever sees a partial snapshot, only its
+// cost put off. Meanwhile the statement holds no lock on the database.
 class ADOQuery : public QObject
 {
     Q_OBJECT
@@ -98,7 +99,8 @@ private:
     std::unique_ptr<Reader> start(const QString& statement);
     std::optional<int> countRows();      // of the statement, by the engine
     bool have(int row, int field) const; // fetching put-off rows when needed
-    void settleShortfall();
+    void resetViewsLater();
+    static bool sameRows(const QList<Field>& a, const QList<Field>& b, int rows);
     static void setCell(Field& field, Cell& cell, const QVariant& value);
 
     ADOConnection* m_connection;

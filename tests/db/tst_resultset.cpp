@@ -144,6 +144,41 @@ private Q_SLOTS:
         QCOMPARE(query.text(10, 1), QString());
     }
 
+    // Put-off rows hold no lock: another connection can write meanwhile, and what
+    // it wrote is what the rest of the rows then show, the views told of it.
+    void writerIsNotLockedOutByPutOffRows()
+    {
+        ADOConnection connection;
+        connection.setDatabasePath(m_path);
+        ADOQuery query(&connection);
+        query.setSQL(QStringLiteral("Select * from data"));
+        query.deferRowsAfter(3);
+        QVERIFY(query.open());
+        QSignalSpy reset(&query, &ADOQuery::reset);
+        {
+            QSqlDatabase writer =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            writer.setDatabaseName(m_path);
+            QVERIFY(writer.open());
+            QSqlQuery change(writer);
+            QVERIFY2(change.exec(QStringLiteral("UPDATE data SET 内容 = '新' WHERE 编号 = 1")),
+                     qPrintable(change.lastError().text()));
+            QVERIFY(change.exec(QStringLiteral("INSERT INTO data VALUES (99, '多', '一行')")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+
+        QCOMPARE(query.text(rowCount, 2), QString()); // as counted at the open
+        query.fetchAll();
+        QCOMPARE(query.text(0, 2), QStringLiteral("新"));
+        QTRY_COMPARE(reset.count(), 1);
+        QCOMPARE(query.recordCount(), rowCount + 1);
+        QCOMPARE(query.text(rowCount, 2), QStringLiteral("一行"));
+
+        QSqlQuery undo(connection.database());
+        QVERIFY(undo.exec(QStringLiteral("DELETE FROM data WHERE 编号 = 99")));
+        QVERIFY(undo.exec(QStringLiteral("UPDATE data SET 内容 = '答案0' WHERE 编号 = 1")));
+    }
+
     void editOfAPutOffRowIsPosted()
     {
         ADOConnection connection;
