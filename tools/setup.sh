@@ -1,4 +1,4 @@
-# Shared by ./run, ./test and ./bench: installs missing Debian packages, then
+# Shared by ./run, ./test, ./bench and ./package: installs missing Debian packages, then
 # configures and builds one CMake preset. Meant to be sourced.
 
 # Build, run and test needs, all from Debian's packages.
@@ -8,8 +8,13 @@ VENDARRO_PACKAGES=(
     libsqlite3-dev
     fonts-arphic-uming
 )
-VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool sqlite3 libbenchmark-dev)
+# x11-utils and x11-xserver-utils read the caption and set a scaled desktop's
+# Xft.dpi; fonts-noto-cjk adds the Song list's other faces the layout is checked in.
+VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils sqlite3 libbenchmark-dev
+    desktop-file-utils appstream dpkg-dev file fonts-noto-cjk)
 VENDARRO_BENCH_PACKAGES=(libbenchmark-dev)
+# dpkg-shlibdeps (dpkg-dev) finds the package's library needs; it relies on file.
+VENDARRO_PACKAGE_PACKAGES=(dpkg-dev file)
 
 ensure_packages() {
     local missing=() package

@@ -11,11 +11,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("vendarro"));
     setApplicationVersion(QStringLiteral(VENDARRO_VERSION));
-    setApplicationDisplayName(QStringLiteral("中国Vendarro"));
     // Message boxes and context menus are Chinese too, so they get the same face.
     setFont(songFont());
     loadPlatformTranslations();
     applySkin();
+}
+
+QString Application::title()
+{
+    return QStringLiteral("中国Vendarro");
 }
 
 void Application::loadPlatformTranslations()

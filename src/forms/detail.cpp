@@ -3,11 +3,13 @@
 
 #include "adoquery.h"
 #include "errorreport.h"
+#include "eventhook.h"
 #include "messagebox.h"
 #include "ui_tform1.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 
 namespace
 {
@@ -23,6 +25,23 @@ void TForm1::connectDetail()
             guarded(this, [this](const QModelIndex& index) { ShowSayingDetail(index.column()); }));
     connect(ui->Button_Copy, &QPushButton::clicked, this,
             guarded(this, [this] { Button_CopyClick(); }));
+    // Copying in the grid takes the whole saying of the current row, not one cell.
+    auto* hook = new EventHook(ui->DBGrid1, [this](QObject*, QEvent* event) {
+        if (event->type() != QEvent::KeyPress ||
+            !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+            return false;
+        CopyCurrentSaying();
+        return true;
+    });
+    hook->watch(ui->DBGrid1);
+}
+
+void TForm1::CopyCurrentSaying()
+{
+    if (!ui->DBGrid1->currentIndex().isValid())
+        return;
+    QGuiApplication::clipboard()->setText(ADOQuery1->fieldText(1) + QStringLiteral("——") +
+                                          ADOQuery1->fieldText(2));
 }
 
 void TForm1::ShowSayingDetail(int /*column*/)

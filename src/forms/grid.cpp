@@ -3,9 +3,13 @@
 #include "tform1.h"
 
 #include "adoquery.h"
+#include "celltipdelegate.h"
 #include "datasource.h"
 #include "eventhook.h"
+#include "gridaccessible.h"
 #include "ui_tform1.h"
+
+#include <QAccessible>
 
 #include <QHeaderView>
 #include <QStyleOptionHeader>
@@ -13,7 +17,10 @@
 void TForm1::bindGrid()
 {
     QTableView* grid = ui->DBGrid1;
+    // Screen readers hear the columns the grid shows, not the hidden 编号.
+    QAccessible::installFactory(&GridAccessible::create);
     grid->setModel(DataSource1);
+    grid->setItemDelegate(new CellTipDelegate(grid));
     // Titles and the record indicator are labels, not a way to select a column or row.
     grid->horizontalHeader()->setSectionsClickable(false);
     grid->verticalHeader()->setSectionsClickable(false);

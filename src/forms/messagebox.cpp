@@ -1,6 +1,8 @@
 #include "messagebox.h"
 
-#include <QGuiApplication>
+#include "application.h"
+
+#include <QPushButton>
 
 namespace
 {
@@ -13,12 +15,14 @@ MessageBox::Observer& observer()
 
 void show(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 {
-    const MessageBox::Shown box{icon, QGuiApplication::applicationDisplayName(), text};
+    const MessageBox::Shown box{icon, Application::title(), text};
     if (observer()) {
         observer()(box);
         return;
     }
     QMessageBox dialog(box.icon, box.title, box.text, QMessageBox::Ok, parent);
+    // One text and one plain OK, whatever the desktop's style puts on its buttons.
+    dialog.button(QMessageBox::Ok)->setIcon(QIcon());
     dialog.exec();
 }
 
@@ -29,7 +33,7 @@ namespace MessageBox
 
 void showMessage(QWidget* parent, const QString& text)
 {
-    show(parent, QMessageBox::Information, text);
+    show(parent, QMessageBox::NoIcon, text);
 }
 
 void showError(QWidget* parent, const QString& text)

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace
 {
 const QString emptyKeyword = QStringLiteral("请输入搜索关键词！");
@@ -24,14 +26,31 @@ void TForm1::connectSearch()
     connect(ui->Button_Search, &QPushButton::clicked, this,
             guarded(this, [this] { SearchSayings(); }));
     // A line edit has no click events of its own; take them from its mouse events.
-    auto* hook = new EventHook(ui->searchkeyword, [this](QObject*, QEvent* event) {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            searchkeywordClick();
-        else if (event->type() == QEvent::MouseButtonDblClick)
-            searchkeywordDblClick();
-        return false;
-    });
+    // A click is a press and a release of the left button, both inside the box.
+    auto* hook =
+        new EventHook(ui->searchkeyword, [this, pressed = false](QObject*, QEvent* event) mutable {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                pressed = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+                break;
+            case QEvent::MouseButtonRelease: {
+                const auto* release = static_cast<QMouseEvent*>(event);
+                if (release->button() != Qt::LeftButton)
+                    break;
+                const bool inside =
+                    ui->searchkeyword->rect().contains(release->position().toPoint());
+                if (std::exchange(pressed, false) && inside)
+                    searchkeywordClick();
+                break;
+            }
+            case QEvent::MouseButtonDblClick:
+                searchkeywordDblClick();
+                break;
+            default:
+                break;
+            }
+            return false;
+        });
     hook->watch(ui->searchkeyword);
 }
 

@@ -6,13 +6,22 @@
 
 // "宋体" at 13 pixels. SimSun and 宋体 exist only on Windows; elsewhere a font
 // asked for by those names alone falls back, outside a Chinese locale, to a
-// Japanese sans face, so Simplified-Chinese Song faces follow in the list.
+// Japanese face, so Simplified-Chinese Song faces follow in the list, and after
+// them faces of other styles that still draw the Simplified forms, so that no
+// locale's fallback ever gets to choose Japanese or Traditional glyphs.
 inline QFont songFont()
 {
     static const QFont font = [] {
-        const QStringList preferred = {QStringLiteral("SimSun"), QStringLiteral("宋体"),
+        const QStringList preferred = {QStringLiteral("SimSun"),
+                                       QStringLiteral("宋体"),
                                        QStringLiteral("Noto Serif CJK SC"),
-                                       QStringLiteral("AR PL UMing CN")};
+                                       QStringLiteral("AR PL UMing CN"),
+                                       QStringLiteral("Source Han Serif SC"),
+                                       QStringLiteral("Noto Sans CJK SC"),
+                                       QStringLiteral("Source Han Sans SC"),
+                                       QStringLiteral("WenQuanYi Zen Hei"),
+                                       QStringLiteral("WenQuanYi Micro Hei"),
+                                       QStringLiteral("AR PL UKai CN")};
         // Only the faces this machine has: every missing one costs a fallback search
         // each time a font is resolved, which adds up at start-up.
         QStringList installed;

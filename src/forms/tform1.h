@@ -59,6 +59,7 @@ private:
     void bindGrid();
     void connectSearch();
     void connectDetail();
+    void CopyCurrentSaying();
     void installGridWheelHook();
     void DeployDatabase();
     void openQuery(); // raises the engine's error

@@ -1,14 +1,30 @@
 // The window's own shape and look, beyond what its definition can say: fixed
-// size, frame buttons, the texts built from settings, and centring.
+// size, frame buttons, the texts built from settings, room for every label,
+// the keyboard path, and centring.
 #include "tform1.h"
 
 #include "art.h"
+#include "singlelinetext.h"
 #include "siteconfig.h"
 #include "ui_tform1.h"
 
 #include <QIcon>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+
+namespace
+{
+// Where a label's text is wider in the face in use than the window was drawn
+// for, the control to its right moves just clear of it; everywhere else the
+// defined left edges stay.
+void keepClearOf(const QWidget* left, QWidget* right)
+{
+    constexpr int gap = 4;
+    if (right->x() <= left->geometry().right())
+        right->move(left->geometry().right() + 1 + gap, right->y());
+}
+} // namespace
 
 void TForm1::setUpWindow()
 {
@@ -38,6 +54,20 @@ void TForm1::setUpWindow()
          std::initializer_list<QLabel*>{ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5,
                                         ui->Label6, ui->Label7, ui->Label8})
         label->adjustSize();
+    keepClearOf(ui->Label8, ui->Label6);
+    keepClearOf(ui->Label6, ui->Label7);
+    keepClearOf(ui->Label2, ui->Edit_SoftVer);
+
+    // Tab walks the controls, one stop each; arrows move inside the grid.
+    ui->DBGrid1->setTabKeyNavigation(false);
+    // A focused button is pressed by Return as well as Space. Outside a dialog
+    // this makes no button the default, so Return in an edit still does nothing.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+    // Whatever comes in, a single-line box keeps one line.
+    auto* singleLine = new SingleLineText(this);
+    ui->searchkeyword->setValidator(singleLine);
+    ui->Edit_SoftVer->setValidator(singleLine);
 
     if (const QScreen* desktop = screen())
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),

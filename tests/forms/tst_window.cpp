@@ -208,7 +208,9 @@ private Q_SLOTS:
         if (place.isNull()) {
             QCOMPARE(actual, widget->parentWidget()->rect());
         } else if (place.width() == autoSize) {
-            QCOMPARE(actual.topLeft(), place.topLeft());
+            // A label moves right only to clear a wider neighbour.
+            QCOMPARE(actual.y(), place.y());
+            QVERIFY(actual.x() >= place.x());
             QVERIFY(actual.width() > 0);
             QCOMPARE(actual.size(), widget->sizeHint());
         } else if (place.x() == autoSize) {

@@ -1,0 +1,30 @@
+#include "singlelinetext.h"
+
+namespace
+{
+bool breaksTheLine(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
+} // namespace
+
+SingleLineText::SingleLineText(QObject* parent) : QValidator(parent) {}
+
+QValidator::State SingleLineText::validate(QString& input, int& position) const
+{
+    int kept = 0;
+    int caret = position;
+    for (int i = 0; i < input.size(); ++i) {
+        if (breaksTheLine(input.at(i))) {
+            if (i < position)
+                --caret;
+            continue;
+        }
+        input[kept++] = input.at(i);
+    }
+    input.truncate(kept);
+    position = caret;
+    return Acceptable;
+}
