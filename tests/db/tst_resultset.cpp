@@ -20,6 +20,23 @@ private:
     // A table of every kind of value, more rows than any first screen.
     static constexpr int rowCount = 40;
 
+    struct Opened {
+        ADOConnection connection;
+        ADOQuery query{&connection};
+    };
+    // The whole table, opened with only its first rows read.
+    std::unique_ptr<Opened> openPartRead()
+    {
+        auto opened = std::make_unique<Opened>();
+        opened->connection.setDatabasePath(m_path);
+        opened->query.setUpdateTarget(QStringLiteral("data"), QStringLiteral("编号"));
+        opened->query.setSQL(QStringLiteral("Select * from data"));
+        opened->query.deferRowsAfter(3);
+        if (!opened->query.open())
+            return {};
+        return opened;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -123,12 +140,10 @@ private Q_SLOTS:
 
     void putOffRowsGoWithTheNextOpenOrClose()
     {
-        ADOConnection connection;
-        connection.setDatabasePath(m_path);
-        ADOQuery query(&connection);
-        query.setSQL(QStringLiteral("Select * from data"));
-        query.deferRowsAfter(3);
-        QVERIFY(query.open());
+        auto opened = openPartRead();
+        QVERIFY(opened);
+        ADOConnection& connection = opened->connection;
+        ADOQuery& query = opened->query;
         QVERIFY(!query.isComplete());
         // The put-off only holds for the one open.
         QVERIFY(query.open());
@@ -148,12 +163,10 @@ private Q_SLOTS:
     // it wrote is what the rest of the rows then show, the views told of it.
     void writerIsNotLockedOutByPutOffRows()
     {
-        ADOConnection connection;
-        connection.setDatabasePath(m_path);
-        ADOQuery query(&connection);
-        query.setSQL(QStringLiteral("Select * from data"));
-        query.deferRowsAfter(3);
-        QVERIFY(query.open());
+        auto opened = openPartRead();
+        QVERIFY(opened);
+        ADOConnection& connection = opened->connection;
+        ADOQuery& query = opened->query;
         QSignalSpy reset(&query, &ADOQuery::reset);
         {
             QSqlDatabase writer =
@@ -181,13 +194,9 @@ private Q_SLOTS:
 
     void editOfAPutOffRowIsPosted()
     {
-        ADOConnection connection;
-        connection.setDatabasePath(m_path);
-        ADOQuery query(&connection);
-        query.setUpdateTarget(QStringLiteral("data"), QStringLiteral("编号"));
-        query.setSQL(QStringLiteral("Select * from data"));
-        query.deferRowsAfter(2);
-        QVERIFY(query.open());
+        auto opened = openPartRead();
+        QVERIFY(opened);
+        ADOQuery& query = opened->query;
         QVERIFY2(query.post(rowCount - 1, 2, QStringLiteral("改过")),
                  qPrintable(query.lastError().text()));
         QCOMPARE(query.text(rowCount - 1, 2), QStringLiteral("改过"));
@@ -211,12 +220,9 @@ private Q_SLOTS:
     {
         QFETCH(int, row);
         QFETCH(int, current);
-        ADOConnection connection;
-        connection.setDatabasePath(m_path);
-        ADOQuery query(&connection);
-        query.setSQL(QStringLiteral("Select * from data"));
-        query.deferRowsAfter(3);
-        QVERIFY(query.open());
+        auto opened = openPartRead();
+        QVERIFY(opened);
+        ADOQuery& query = opened->query;
         query.setCurrentRow(1);
         query.setCurrentRow(row);
         QCOMPARE(query.currentRow(), current);
