@@ -9,9 +9,10 @@ VENDARRO_PACKAGES=(
     fonts-arphic-uming
 )
 # x11-utils and x11-xserver-utils read the caption and set a scaled desktop's
-# Xft.dpi; fonts-noto-cjk adds the Song list's other faces the layout is checked in.
+# Xft.dpi; fonts-noto-cjk adds the Song list's other faces the layout is checked in;
+# clang and its runtime libraries build the fuzzer of the collection reader.
 VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils sqlite3 libbenchmark-dev
-    desktop-file-utils appstream dpkg-dev file fonts-noto-cjk)
+    desktop-file-utils appstream dpkg-dev file fonts-noto-cjk clang libclang-rt-14-dev)
 VENDARRO_BENCH_PACKAGES=(libbenchmark-dev)
 # dpkg-shlibdeps (dpkg-dev) finds the package's library needs; it relies on file.
 VENDARRO_PACKAGE_PACKAGES=(dpkg-dev file)

@@ -1,10 +1,29 @@
 #include "application.h"
+#include "terminationsignals.h"
 #include "tform1.h"
 
 int main(int argc, char* argv[])
 {
     Application app(argc, argv);
+    // Ready before the window makes its working copy, so no request to end is lost.
+    TerminationSignals termination;
+    TForm1* form = nullptr;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&form] {
+        // The way of 退出, which takes the working copy with it. exit() rather than
+        // quit(): it also ends a message box still waiting for its OK while the
+        // window is being made, before the main loop has started.
+        if (form)
+            form->close();
+        QCoreApplication::exit(0);
+    });
+
     TForm1 Form1;
-    Form1.show();
-    return app.exec();
+    form = &Form1;
+    int status = 0;
+    if (!termination.received()) {
+        Form1.show();
+        status = app.exec();
+    }
+    // Told apart from a normal end the way a shell reports a signal's end.
+    return termination.received() ? 128 + termination.received() : status;
 }

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <optional>
 
 namespace
@@ -36,4 +37,11 @@ sqlite3* engineHandle(const QSqlDatabase& db)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return sameEngineAsDriver(db) ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+}
+
+int likePatternLimit(const QSqlDatabase& db)
+{
+    sqlite3* const engine = engineHandle(db);
+    return engine ? sqlite3_limit(engine, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)
+                  : std::numeric_limits<int>::max();
 }

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QResource>
 
+#include <csignal>
+
 namespace
 {
 
@@ -31,6 +33,12 @@ bool ExtractResourceToFile(const QString& resourceName, const QString& resourceT
             ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
                                       qsizetype(resource.size()))
             : resource.uncompressedData();
+
+#ifdef SIGXFSZ
+    // Past a file size limit the system would end the process in mid-write; with
+    // the signal ignored the write fails instead (EFBIG), as any refused write does.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     // NewOnly: never write through a file or link someone else put there first.
     QFile target(fileName);

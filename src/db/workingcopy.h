@@ -18,7 +18,8 @@ public:
 
     // Removes what crashed runs left behind, then makes and locks a new directory.
     bool create();
-    // Unlocks and deletes the directory with everything in it. Reports nothing.
+    // Unlocks and deletes the database and the lock this run made, then the directory
+    // if it is still where it was made. Follows no link. Reports nothing.
     void remove();
 
     bool isValid() const { return !m_directory.isEmpty(); }
@@ -26,7 +27,8 @@ public:
     QString databasePath() const; // empty until created
     QString errorString() const { return m_errorString; }
 
-    // Where every run makes its directory.
+    // Where every run makes its directory: an existing directory, never one made for
+    // the purpose; empty when there is none.
     static QString baseDirectory();
     // Deletes directories of runs that ended abnormally: a stale lock, or no lock
     // and older than a day. A directory whose run is alive is never touched.
@@ -36,4 +38,5 @@ private:
     QString m_directory;
     QString m_errorString;
     std::unique_ptr<QLockFile> m_lock;
+    int m_directoryHandle = -1; // the directory itself, whatever its path later leads to
 };

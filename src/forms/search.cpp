@@ -1,7 +1,9 @@
 // Keyword search over both halves of every saying.
 #include "tform1.h"
 
+#include "adoconnection.h"
 #include "adoquery.h"
+#include "engine.h"
 #include "errorreport.h"
 #include "eventhook.h"
 #include "messagebox.h"
@@ -18,6 +20,14 @@ const QString emptyKeyword = QStringLiteral("请输入搜索关键词！");
 const QString noMatch = QStringLiteral("对不起没有找到相关信息！请重新输入关键词");
 const QString matchingSayings =
     QStringLiteral("Select * from data where 标题 like :keyword or 内容 like :keyword");
+// The engine refuses a pattern longer than its limit, which only a keyword far
+// longer than any saying reaches. A text shorter than the pattern's characters
+// other than % cannot match it, so testing the length first keeps the engine from
+// ever comparing such a pattern and changes no result.
+const QString matchingLongKeyword = QStringLiteral(
+    "Select * from data where"
+    " (length(标题) >= length(replace(:keyword, '%', '')) and 标题 like :keyword)"
+    " or (length(内容) >= length(replace(:keyword, '%', '')) and 内容 like :keyword)");
 const QString everySaying = QStringLiteral("Select * from data");
 } // namespace
 
@@ -73,9 +83,10 @@ void TForm1::SearchSayings()
     }
 
     // The keyword travels as a bound parameter: whatever is typed stays text.
-    ADOQuery1->setSQL(matchingSayings);
-    ADOQuery1->setParameter(QStringLiteral("keyword"),
-                            QLatin1Char('%') + keyword + QLatin1Char('%'));
+    const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
+    const bool overLimit = pattern.toUtf8().size() > likePatternLimit(ADOConnection1->database());
+    ADOQuery1->setSQL(overLimit ? matchingLongKeyword : matchingSayings);
+    ADOQuery1->setParameter(QStringLiteral("keyword"), pattern);
     openQuery();
     StatusPanel0->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
                           QString::number(ADOQuery1->recordCount()) + QStringLiteral("条"));

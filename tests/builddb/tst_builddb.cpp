@@ -141,11 +141,19 @@ private Q_SLOTS:
         QTest::newRow("tsv line with three fields")
             << "b.tsv" << QByteArray("甲\t乙\t丙\n") << "line 1";
         QTest::newRow("tsv not utf-8") << "c.tsv" << QByteArray("\xff\xfe\t\x01\n") << "UTF-8";
+        QTest::newRow("tsv bad byte on a later line")
+            << "c2.tsv" << QByteArray("甲\t乙\n丙\t\xe4\xb9\n") << "line 2";
         QTest::newRow("json not an array")
             << "d.json" << QByteArray(R"({"riddle":"甲"})") << "array";
         QTest::newRow("json entry without answer")
             << "e.json" << QByteArray(R"([{"riddle":"甲"}])") << "entry 1";
         QTest::newRow("json broken") << "f.json" << QByteArray("[{") << "invalid JSON";
+        QTest::newRow("json broken on a later line")
+            << "f2.json" << QByteArray("[\n  {\"riddle\": \"甲\",,\n") << "line 2, column";
+        // Found by fuzzing: an escaped backslash, then a lone surrogate's escape.
+        QTest::newRow("json lone surrogate")
+            << "f3.json" << QByteArray(R"([{"riddle":"\\ud83d\ude00u5e1.","answer":"丁"}])")
+            << "entry 1";
         QTest::newRow("empty collection") << "g.tsv" << QByteArray("\n") << "no sayings";
         QTest::newRow("half over 80 characters")
             << "h.tsv" << (QString(81, QChar(0x4E00)) + QStringLiteral("\t乙\n")).toUtf8()

@@ -58,6 +58,9 @@ private Q_SLOTS:
         QTest::newRow("underscore is any one character")
             << "黄_" << QStringList{"哑巴吃黄连", "阿公吃黄连"};
         QTest::newRow("percent is any run") << "外%笼" << QStringList{"外甥打灯笼"};
+        // Fills the box to its limit, yet asks for no more than the two characters.
+        QTest::newRow("percent run as long as the box takes")
+            << "外" + QString(32765, QLatin1Char('%')) + "笼" << QStringList{"外甥打灯笼"};
         QTest::newRow("percent typed by itself")
             << "%"
             << QStringList{" 前有空格",  "下划线_连",  "书中【注】一", "哑巴吃黄连", "外甥打灯笼",
@@ -86,6 +89,8 @@ private Q_SLOTS:
         QTest::newRow("the untouched prompt") << QString(); // the box as the window opens
         QTest::newRow("no such words") << "没有这句";
         QTest::newRow("longer than any saying") << QString(100, QChar(0x8BDD));
+        // Past the engine's limit on the length of a pattern.
+        QTest::newRow("as long as the box takes") << QString(32767, QChar(0x8BDD));
         QTest::newRow("statement text") << "' or 1=1 --";
         QTest::newRow("SQL words") << "Select * from data";
         QTest::newRow("trailing space is kept") << "皇帝的女儿 ";

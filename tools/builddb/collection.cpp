@@ -19,14 +19,27 @@ Collection fail(const QString& message)
     return {{}, message};
 }
 
+// A text that UTF-8 cannot carry (a lone surrogate, which a JSON escape can make)
+// would reach the database changed.
+bool storable(const QString& text)
+{
+    return QString::fromUtf8(text.toUtf8()) == text;
+}
+
 Collection readJson(const QByteArray& bytes)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return fail(QStringLiteral("invalid JSON at offset %1: %2")
+    if (parseError.error != QJsonParseError::NoError) {
+        const QByteArray before = bytes.left(parseError.offset);
+        const qsizetype line = before.count('\n') + 1;
+        const qsizetype column = before.size() - (before.lastIndexOf('\n') + 1) + 1;
+        return fail(QStringLiteral("invalid JSON at line %1, column %2 (byte %3): %4")
+                        .arg(line)
+                        .arg(column)
                         .arg(parseError.offset)
                         .arg(parseError.errorString()));
+    }
     if (!doc.isArray())
         return fail(QStringLiteral("the JSON collection must be an array"));
 
@@ -40,6 +53,9 @@ Collection readJson(const QByteArray& bytes)
         if (!riddle.isString() || !answer.isString())
             return fail(
                 QStringLiteral("entry %1 lacks a text \"riddle\" or \"answer\"").arg(i + 1));
+        if (!storable(riddle.toString()) || !storable(answer.toString()))
+            return fail(
+                QStringLiteral("entry %1 holds a text that is not valid Unicode").arg(i + 1));
         result.sayings.append({riddle.toString(), answer.toString()});
     }
     return result;
@@ -47,15 +63,15 @@ Collection readJson(const QByteArray& bytes)
 
 Collection readTsv(const QByteArray& bytes)
 {
-    auto toUtf16 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = toUtf16(bytes);
-    if (toUtf16.hasError())
-        return fail(QStringLiteral("the TSV collection is not valid UTF-8"));
-
     Collection result;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // Split before decoding, so a bad byte is reported with its line; no UTF-8
+    // sequence contains the byte of a line break.
+    const QList<QByteArray> lines = bytes.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
+        auto toUtf16 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = toUtf16(lines.at(i));
+        if (toUtf16.hasError())
+            return fail(QStringLiteral("line %1: not valid UTF-8").arg(i + 1));
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.isEmpty())
@@ -76,10 +92,15 @@ Collection readCollection(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
-        return readJson(bytes);
-    return readTsv(bytes);
+    return parseCollection(file.readAll(),
+                           path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
+                               ? CollectionFormat::Json
+                               : CollectionFormat::Tsv);
+}
+
+Collection parseCollection(const QByteArray& bytes, CollectionFormat format)
+{
+    return format == CollectionFormat::Json ? readJson(bytes) : readTsv(bytes);
 }
 
 void sortForNumbering(QList<Saying>& sayings)
