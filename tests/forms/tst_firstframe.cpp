@@ -117,22 +117,8 @@ class TestFirstFrame : public QObject
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<RuntimeDirectory> m_runtime;
-    std::unique_ptr<RecordedBoxes> m_boxes;
-
 private Q_SLOTS:
-    void init()
-    {
-        m_runtime = std::make_unique<RuntimeDirectory>();
-        m_boxes = std::make_unique<RecordedBoxes>();
-        QGuiApplication::clipboard()->clear();
-    }
-    void cleanup()
-    {
-        m_boxes.reset();
-        m_runtime.reset();
-    }
+    void init() { QGuiApplication::clipboard()->clear(); }
 
     void actionAtFirstPaintSeesTheWholeList_data()
     {
@@ -169,6 +155,8 @@ private Q_SLOTS:
     void actionAtFirstPaintSeesTheWholeList()
     {
         QFETCH(Action, action);
+        const RuntimeDirectory runtime;
+        RecordedBoxes boxes;
         Seen early, late;
         QStringList earlyBoxes, lateBoxes;
         QString earlyClipboard;
@@ -179,10 +167,10 @@ private Q_SLOTS:
             QTRY_VERIFY(atFirstPaint.done);
             QVERIFY(atFirstPaint.wasPartRead);
             early = seen(form);
-            earlyBoxes = m_boxes->texts();
+            earlyBoxes = boxes.texts();
             earlyClipboard = QGuiApplication::clipboard()->text();
         }
-        m_boxes->clear();
+        boxes.clear();
         QGuiApplication::clipboard()->clear();
         {
             TForm1 form;
@@ -191,7 +179,7 @@ private Q_SLOTS:
             QTRY_VERIFY(query(form)->isComplete());
             action(form);
             late = seen(form);
-            lateBoxes = m_boxes->texts();
+            lateBoxes = boxes.texts();
         }
         QCOMPARE(early.count, late.count);
         QCOMPARE(early.detail, late.detail);
@@ -204,6 +192,8 @@ private Q_SLOTS:
 
     void firstFrameLooksLikeTheLoadedList()
     {
+        const RuntimeDirectory runtime;
+        const RecordedBoxes boxes;
         TForm1 form;
         QImage first;
         Seen atFirst;
