@@ -167,20 +167,38 @@ Summary printTable()
               ms(f.median("reload.raw")), ratio(f.median("reload"), f.median("reload.raw"))});
     printRow({QStringLiteral("detail text for a click"), ms(f.median("detail")),
               ms(f.worst("detail")), QStringLiteral("—"), QString(), QString()});
-    printRow({QStringLiteral("start-up to first paint, wall"), ms(f.median("startup.wall")),
-              ms(f.worst("startup.wall")), QStringLiteral("empty main window, same size"),
-              ms(f.median("startup.wall.empty")),
-              ratio(f.median("startup.wall"), f.median("startup.wall.empty"))});
-    printRow({QStringLiteral("start-up to first paint, CPU"), ms(f.median("startup.cpu")),
-              ms(f.worst("startup.cpu")), QStringLiteral("empty main window, same size"),
-              ms(f.median("startup.cpu.empty")),
-              ratio(f.median("startup.cpu"), f.median("startup.cpu.empty"))});
-    const double peak = f.median("startup.peak"), emptyPeak = f.median("startup.peak.empty");
-    printRow({QStringLiteral("peak memory"), QString::number(peak, 'f', 1) + QStringLiteral(" MiB"),
-              QString::number(f.worst("startup.peak"), 'f', 1) + QStringLiteral(" MiB"),
-              QStringLiteral("empty main window, same size"),
-              QString::number(emptyPeak, 'f', 1) + QStringLiteral(" MiB"),
+    // Start-up beside both references: the empty window, which draws no text, and
+    // the fair one, which draws a screenful of Chinese text but has no database.
+    const auto startupRows = [&](const QString& label, const std::string& figure,
+                                 const std::string& emptyFigure, const std::string& fairFigure) {
+        printRow({label, ms(f.median(figure)), ms(f.worst(figure)),
+                  QStringLiteral("empty main window, same size"), ms(f.median(emptyFigure)),
+                  ratio(f.median(figure), f.median(emptyFigure))});
+        printRow({QString(), QString(), QString(),
+                  QStringLiteral("fair window: grid of Chinese text, labels, same size"),
+                  ms(f.median(fairFigure)), ratio(f.median(figure), f.median(fairFigure))});
+    };
+    startupRows(QStringLiteral("start-up to first paint, wall"), "startup.wall",
+                "startup.wall.empty", "startup.wall.fair");
+    startupRows(QStringLiteral("start-up to first paint, CPU"), "startup.cpu", "startup.cpu.empty",
+                "startup.cpu.fair");
+    // The references hold all they show at their first paint.
+    startupRows(QStringLiteral("start-up to every row loaded, wall"), "startup.ready",
+                "startup.wall.empty", "startup.wall.fair");
+    const auto mib = [](double value) {
+        return QString::number(value, 'f', 1) + QStringLiteral(" MiB");
+    };
+    const double peak = f.median("startup.peak");
+    const double emptyPeak = f.median("startup.peak.empty"),
+                 fairPeak = f.median("startup.peak.fair");
+    printRow({QStringLiteral("peak memory"), mib(peak), mib(f.worst("startup.peak")),
+              QStringLiteral("empty main window, same size"), mib(emptyPeak),
               QStringLiteral("+%1 MiB").arg(peak - emptyPeak, 0, 'f', 1)});
+    printRow({QString(), QString(), QString(),
+              QStringLiteral("fair window: grid of Chinese text, labels, same size"), mib(fairPeak),
+              QStringLiteral("%1%2 MiB")
+                  .arg(peak >= fairPeak ? QStringLiteral("+") : QString())
+                  .arg(peak - fairPeak, 0, 'f', 1)});
     std::printf("\n");
     return summary;
 }
@@ -222,11 +240,15 @@ int main(int argc, char* argv[])
     const Figures& f = figures();
     std::printf("bench: search_median_ms=%.2f search_worst_ms=%.2f search_ratio=%.2f "
                 "reload_median_ms=%.2f reload_ratio=%.2f startup_ratio=%.2f "
-                "memory_over_mib=%.1f\n",
+                "memory_over_mib=%.1f startup_fair_ratio=%.2f ready_fair_ratio=%.2f "
+                "memory_over_fair_mib=%.1f\n",
                 summary.searchMedian, summary.searchWorst, summary.searchRatio, f.median("reload"),
                 f.median("reload") / f.median("reload.raw"),
                 f.median("startup.wall") / f.median("startup.wall.empty"),
-                f.median("startup.peak") - f.median("startup.peak.empty"));
+                f.median("startup.peak") - f.median("startup.peak.empty"),
+                f.median("startup.wall") / f.median("startup.wall.fair"),
+                f.median("startup.ready") / f.median("startup.wall.fair"),
+                f.median("startup.peak") - f.median("startup.peak.fair"));
     interactions::finish();
 
     if (reporter.failed)
@@ -245,8 +267,12 @@ int main(int argc, char* argv[])
                                           "startup.wall",
                                           "startup.cpu",
                                           "startup.peak",
+                                          "startup.ready",
                                           "startup.wall.empty",
-                                          "startup.peak.empty"};
+                                          "startup.peak.empty",
+                                          "startup.wall.fair",
+                                          "startup.cpu.fair",
+                                          "startup.peak.fair"};
         for (const interactions::Keyword& keyword : interactions::keywords())
             for (const char* suffix : {"", ".raw", ".scan"})
                 expected.push_back(interactions::searchFigure(keyword.text) + suffix);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,11 +33,13 @@ bool fail(QString* error, const QString& message)
     return false;
 }
 
-// The probe's report: "painted_ns=… cpu_us=… width=… height=…", then "peak_kib=…".
-bool parseReport(const QByteArray& report, qint64* paintedNs, qint64* cpuUs, QSize* size,
-                 qint64* peakKib)
+// The probe's report: "painted_ns=… cpu_us=… ready_ns=… width=… height=…", then
+// "peak_kib=…".
+bool parseReport(const QByteArray& report, qint64* paintedNs, qint64* cpuUs, qint64* readyNs,
+                 QSize* size, qint64* peakKib)
 {
-    bool okPainted = false, okCpu = false, okWidth = false, okHeight = false, okPeak = false;
+    bool okPainted = false, okCpu = false, okReady = false, okWidth = false, okHeight = false,
+         okPeak = false;
     int width = 0, height = 0;
     for (const QByteArray& field : report.simplified().split(' ')) {
         const qsizetype equals = field.indexOf('=');
@@ -45,6 +48,8 @@ bool parseReport(const QByteArray& report, qint64* paintedNs, qint64* cpuUs, QSi
             *paintedNs = value.toLongLong(&okPainted);
         else if (key == "cpu_us")
             *cpuUs = value.toLongLong(&okCpu);
+        else if (key == "ready_ns")
+            *readyNs = value.toLongLong(&okReady);
         else if (key == "width")
             width = value.toInt(&okWidth);
         else if (key == "height")
@@ -53,7 +58,7 @@ bool parseReport(const QByteArray& report, qint64* paintedNs, qint64* cpuUs, QSi
             *peakKib = value.toLongLong(&okPeak);
     }
     *size = QSize(width, height);
-    return okPainted && okCpu && okWidth && okHeight && okPeak;
+    return okPainted && okCpu && okReady && okWidth && okHeight && okPeak;
 }
 
 } // namespace
@@ -109,53 +114,61 @@ std::optional<Run> runProbe(const QString& probe, const QStringList& arguments, 
                              QString::fromLocal8Bit(report.trimmed())));
         return std::nullopt;
     }
-    qint64 paintedNs = 0, cpuUs = 0, peakKib = 0;
+    qint64 paintedNs = 0, cpuUs = 0, readyNs = 0, peakKib = 0;
     Run run;
-    if (!parseReport(report, &paintedNs, &cpuUs, &run.windowSize, &peakKib)) {
+    if (!parseReport(report, &paintedNs, &cpuUs, &readyNs, &run.windowSize, &peakKib)) {
         fail(error, QStringLiteral("%1 reported %2").arg(probe, QString::fromLocal8Bit(report)));
         return std::nullopt;
     }
     run.wallMs = double(paintedNs - spawnedNs) / 1e6;
     run.cpuMs = double(cpuUs) / 1e3;
+    run.readyMs = double(readyNs - spawnedNs) / 1e6;
     run.peakMiB = double(peakKib) / 1024;
     return run;
 }
 
 void sample(const QString& probe)
 {
-    // The empty window is given the real one's size, whatever the layout makes it;
-    // the two take turns at going first, so neither always finds the caches warm.
+    // The references are given the real window's size, whatever the layout makes
+    // it; the three take turns at going first, so none always finds the caches warm.
     static QSize formSize;
     static int turn = 0;
     QString error;
-    std::optional<Run> form, empty;
-    const auto runForm = [&] { form = runProbe(probe, {QStringLiteral("form")}, &error); };
-    const auto runEmpty = [&] {
-        empty = runProbe(probe,
-                         {QStringLiteral("empty"), QString::number(formSize.width()),
-                          QString::number(formSize.height())},
-                         &error);
+    std::optional<Run> form, empty, fair;
+    const auto reference = [&](const char* kind) {
+        return runProbe(probe,
+                        {QLatin1String(kind), QString::number(formSize.width()),
+                         QString::number(formSize.height())},
+                        &error);
     };
-    if (formSize.isEmpty() || turn++ % 2 == 0) {
-        runForm();
-        if (form)
-            formSize = form->windowSize;
-        if (form)
-            runEmpty();
-    } else {
-        runEmpty();
-        if (empty)
-            runForm();
+    const std::function<void()> runs[] = {
+        [&] {
+            form = runProbe(probe, {QStringLiteral("form")}, &error);
+            if (form)
+                formSize = form->windowSize;
+        },
+        [&] { empty = reference("empty"); },
+        [&] { fair = reference("fair"); },
+    };
+    // The real window goes first once, to learn its size.
+    const int first = formSize.isEmpty() ? 0 : turn++ % 3;
+    for (int index = 0; index < 3; ++index) {
+        runs[(first + index) % 3]();
+        if (!error.isEmpty())
+            qFatal("%s", qPrintable(error));
     }
-    if (!form || !empty)
-        qFatal("%s", qPrintable(error));
 
     figures().add("startup.wall", form->wallMs);
     figures().add("startup.cpu", form->cpuMs);
+    figures().add("startup.ready", form->readyMs);
     figures().add("startup.peak", form->peakMiB);
     figures().add("startup.wall.empty", empty->wallMs);
     figures().add("startup.cpu.empty", empty->cpuMs);
     figures().add("startup.peak.empty", empty->peakMiB);
+    figures().add("startup.wall.fair", fair->wallMs);
+    figures().add("startup.cpu.fair", fair->cpuMs);
+    figures().add("startup.ready.fair", fair->readyMs);
+    figures().add("startup.peak.fair", fair->peakMiB);
 }
 
 } // namespace startup

@@ -12,16 +12,18 @@ namespace startup
 {
 
 struct Run {
-    double wallMs = 0; // spawn to first paint
-    double cpuMs = 0;  // user and system time up to the first paint
+    double wallMs = 0;  // spawn to first paint
+    double cpuMs = 0;   // user and system time up to the first paint
+    double readyMs = 0; // spawn to every row of the collection in the model
     double peakMiB = 0;
     QSize windowSize;
 };
 
-// arguments: "form", or "empty" with a width and a height.
+// arguments: "form", or "empty" or "fair" with a width and a height.
 std::optional<Run> runProbe(const QString& probe, const QStringList& arguments, QString* error);
 
-// One sample of each window, the real one first; figures "startup.*".
+// One sample of each window, in turns; figures "startup.*", the references'
+// suffixed ".empty" and ".fair".
 void sample(const QString& probe);
 
 } // namespace startup

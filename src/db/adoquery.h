@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class ADOConnection;
@@ -13,11 +14,17 @@ class ADOConnection;
 // The program's one result set: a select statement with at most one bound text
 // parameter, and a static snapshot of the rows it returned, with a current row.
 // Edits are posted to the database and kept in the snapshot.
+//
+// An open can read just the first rows and count the rest, leaving them to
+// fetchAll(), which runs the statement again; any read of a row not yet there
+// fetches all of them first, so no caller ever sees a partial snapshot, only its
+// cost put off. Meanwhile the statement holds no lock on the database.
 class ADOQuery : public QObject
 {
     Q_OBJECT
 public:
     explicit ADOQuery(ADOConnection* connection, QObject* parent = nullptr);
+    ~ADOQuery() override;
 
     // Takes effect at the next open, which replaces the rows; forgets the old parameter.
     void setSQL(const QString& statement);
@@ -28,9 +35,18 @@ public:
     // Edits are written back to this table, the row found by this key field.
     void setUpdateTarget(const QString& table, const QString& keyField);
 
+    // The next open, and only that one, reads this many rows and the count; the
+    // rest wait for fetchAll() or the first read that needs them.
+    void deferRowsAfter(int rows) { m_firstRows = rows; }
+    // Reads rows through Qt's driver even where the engine could be used directly.
+    void setReadThroughQt(bool throughQt) { m_readThroughQt = throughQt; }
+    bool readsThroughEngine() const { return m_readsThroughEngine; } // at the last open
+
     bool open(); // runs the statement; the first row becomes current
     void close();
     bool isActive() const { return m_active; }
+    bool isComplete() const { return !m_pending; }
+    void fetchAll(); // reads any rows an open put off; completed() follows
     QSqlError lastError() const { return m_lastError; }
 
     int recordCount() const { return m_rows; }
@@ -53,6 +69,8 @@ Q_SIGNALS:
     void aboutToReset();
     void reset();
     void currentRowChanged(int row);
+    // Every row of the open result is in the snapshot: at the open, or later.
+    void completed();
     void valueChanged(int row, int field);
 
 private:
@@ -74,8 +92,16 @@ private:
         QString text;
         QByteArray blobs;
     };
-    bool fetch(QList<Field>& fields, int& rows); // runs the statement; sets lastError
-    void setCell(Field& field, Cell& cell, const QVariant& value);
+    class Reader;
+    class EngineReader;
+    class QtReader;
+    // Prepares the statement and binds the parameter; sets lastError on failure.
+    std::unique_ptr<Reader> start(const QString& statement);
+    std::optional<int> countRows();      // of the statement, by the engine
+    bool have(int row, int field) const; // fetching put-off rows when needed
+    void resetViewsLater();
+    static bool sameRows(const QList<Field>& a, const QList<Field>& b, int rows);
+    static void setCell(Field& field, Cell& cell, const QVariant& value);
 
     ADOConnection* m_connection;
     QString m_sql;
@@ -83,8 +109,13 @@ private:
     QString m_updateTable;
     QString m_keyField;
     bool m_active = false;
+    bool m_readThroughQt = false;
+    bool m_readsThroughEngine = false;
+    int m_firstRows = -1;
     QList<Field> m_fields;
-    int m_rows = 0;
+    int m_rows = 0;                    // as counted; the views are told this many
+    int m_read = 0;                    // in the snapshot
+    std::unique_ptr<Reader> m_pending; // the statement, part-way through its rows
     int m_current = -1;
     QSqlError m_lastError;
 };

@@ -42,11 +42,34 @@ QVariant DataSource::data(const QModelIndex& index, int role) const
 
 QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && (role != Qt::SizeHintRole || !m_measure))
         return {};
-    if (orientation == Qt::Horizontal)
-        return m_query->fieldName(section);
-    return section == m_indicatorRow ? indicator : QString();
+    const QString text = orientation == Qt::Horizontal ? m_query->fieldName(section)
+                         : section == m_indicatorRow   ? indicator
+                                                       : QString();
+    if (role == Qt::SizeHintRole)
+        return headerSize(orientation, text);
+    return text;
+}
+
+void DataSource::setHeaderMeasure(HeaderMeasure measure)
+{
+    m_measure = std::move(measure);
+    for (QHash<QString, QSize>& sizes : m_headerSizes)
+        sizes.clear();
+    if (columnCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (rowCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+QSize DataSource::headerSize(Qt::Orientation orientation, const QString& text) const
+{
+    QHash<QString, QSize>& sizes = m_headerSizes[orientation == Qt::Horizontal ? 0 : 1];
+    auto known = sizes.constFind(text);
+    if (known == sizes.cend())
+        known = sizes.insert(text, m_measure(orientation, text));
+    return *known;
 }
 
 Qt::ItemFlags DataSource::flags(const QModelIndex& index) const

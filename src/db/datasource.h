@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QSize>
 #include <QSqlError>
+
+#include <functional>
 
 class ADOQuery;
 
@@ -14,6 +18,12 @@ public:
     explicit DataSource(ADOQuery* query, QObject* parent = nullptr);
 
     ADOQuery* query() const { return m_query; }
+
+    // How big a header section with this text is. Given, the model answers a view's
+    // size questions itself, once per text, where the view would measure every
+    // section it looks at.
+    using HeaderMeasure = std::function<QSize(Qt::Orientation orientation, const QString& text)>;
+    void setHeaderMeasure(HeaderMeasure measure);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -30,6 +40,10 @@ Q_SIGNALS:
 private:
     void markCurrentRow(int row);
 
+    QSize headerSize(Qt::Orientation orientation, const QString& text) const;
+
     ADOQuery* m_query;
     int m_indicatorRow = -1;
+    HeaderMeasure m_measure;
+    mutable QHash<QString, QSize> m_headerSizes[2]; // horizontal, vertical
 };

@@ -3,7 +3,8 @@
 class QSqlDatabase;
 struct sqlite3;
 
-// The SQLite connection behind an open Qt connection, or null for any other driver.
+// The SQLite connection behind an open Qt connection, or null for any other driver
+// and for an SQLite driver built on another copy of the engine than this program's.
 sqlite3* engineHandle(const QSqlDatabase& db);
 
 // The longest LIKE pattern, in bytes, the engine behind an open connection accepts;

@@ -1,6 +1,7 @@
 #include "res.h"
 
 #include <QFile>
+#include <QResource>
 
 #include <csignal>
 
@@ -19,12 +20,19 @@ bool failWith(QString* errorString, const QString& message)
 bool ExtractResourceToFile(const QString& resourceName, const QString& resourceType,
                            const QString& fileName, QString* errorString)
 {
-    QFile resource(QLatin1String(":/") + resourceType.toUpper() + QLatin1Char('/') + resourceName);
-    if (!resource.open(QIODevice::ReadOnly))
+    const QResource resource(QLatin1String(":/") + resourceType.toUpper() + QLatin1Char('/') +
+                             resourceName);
+    if (!resource.isValid() || !resource.data())
         return failWith(
             errorString,
             QStringLiteral("resource %1 of type %2 not found").arg(resourceName, resourceType));
-    const QByteArray bytes = resource.readAll();
+    // Stored uncompressed, the bytes are written from where they lie in the program,
+    // with no copy; a compressed one is unpacked first.
+    const QByteArray bytes =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                      qsizetype(resource.size()))
+            : resource.uncompressedData();
 
 #ifdef SIGXFSZ
     // Past a file size limit the system would end the process in mid-write; with

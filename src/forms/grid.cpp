@@ -5,12 +5,14 @@
 #include "adoquery.h"
 #include "celltipdelegate.h"
 #include "datasource.h"
+#include "eventhook.h"
 #include "gridaccessible.h"
 #include "ui_tform1.h"
 
 #include <QAccessible>
 
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 
 void TForm1::bindGrid()
 {
@@ -22,6 +24,45 @@ void TForm1::bindGrid()
     // Titles and the record indicator are labels, not a way to select a column or row.
     grid->horizontalHeader()->setSectionsClickable(false);
     grid->verticalHeader()->setSectionsClickable(false);
+
+    // A header sizes itself by measuring its sections' texts in bold, a face the
+    // window otherwise never loads. The titles and the record indicator are no
+    // wider in bold, so the regular face and the skin's padding give the same sizes.
+    DataSource1->setHeaderMeasure([grid](Qt::Orientation orientation, const QString& text) {
+        QHeaderView* header =
+            orientation == Qt::Horizontal ? grid->horizontalHeader() : grid->verticalHeader();
+        header->ensurePolished();
+        QStyleOptionHeader section;
+        section.initFrom(header);
+        section.orientation = orientation;
+        // The skin's padding is told apart by this state, not by the orientation.
+        if (orientation == Qt::Horizontal)
+            section.state |= QStyle::State_Horizontal;
+        section.text = text;
+        return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &section, QSize(),
+                                                 header);
+    });
+
+    // The first screen is read before the window shows; the rest of the rows at
+    // once after its first frame, in one go, before any input is handled.
+    ADOQuery1->deferRowsAfter(grid->height() / grid->verticalHeader()->minimumSectionSize() + 1);
+    // A call queued from the paint runs once the whole frame is out. Reading stays
+    // on this thread: rows asked for sooner are read then, so none is ever missing.
+    auto* firstFrame =
+        new EventHook(grid, [this, painted = false](QObject*, QEvent* event) mutable {
+            if (!painted && event->type() == QEvent::Paint) {
+                painted = true;
+                QMetaObject::invokeMethod(
+                    ADOQuery1,
+                    [query = ADOQuery1] {
+                        query->deferRowsAfter(-1);
+                        query->fetchAll();
+                    },
+                    Qt::QueuedConnection);
+            }
+            return false;
+        });
+    firstFrame->watch(grid->viewport());
 
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

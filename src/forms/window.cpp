@@ -3,10 +3,12 @@
 // the keyboard path, and centring.
 #include "tform1.h"
 
+#include "art.h"
 #include "singlelinetext.h"
 #include "siteconfig.h"
 #include "ui_tform1.h"
 
+#include <QIcon>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -35,6 +37,14 @@ void TForm1::setUpWindow()
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ui->StatusBar1->setFixedHeight(23);
     setFixedSize(543, 572);
+
+    const QList<QPixmap> banner = builtInPixels(QStringLiteral(":/art/banner.pixels"));
+    if (!banner.isEmpty())
+        ui->Image1->setPixmap(banner.first());
+    QIcon icon;
+    for (const QPixmap& size : builtInPixels(QStringLiteral(":/art/vendarro.pixels")))
+        icon.addPixmap(size);
+    setWindowIcon(icon);
 
     ui->Label3->setText(ui->Label3->text() + QString::fromUtf8(VENDARRO_OFFICIAL_HOST));
     ui->Label4->setText(ui->Label4->text() + QString::fromUtf8(VENDARRO_CONTACT_EMAIL));

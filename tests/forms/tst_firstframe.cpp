@@ -1,0 +1,226 @@
+// The window's first frame comes before most of the list is read. Whatever the user
+// sees or does at that moment must be what a fully loaded list gives.
+#include "testsupport.h"
+
+#include "adoquery.h"
+#include "datasource.h"
+#include "tform1.h"
+
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace
+{
+
+QTableView* grid(TForm1& form)
+{
+    return form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+}
+
+ADOQuery* query(TForm1& form)
+{
+    return form.findChild<ADOQuery*>();
+}
+
+using Action = std::function<void(TForm1&)>;
+
+void search(TForm1& form, const QString& keyword)
+{
+    form.findChild<QLineEdit*>(QStringLiteral("searchkeyword"))->setText(keyword);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button_Search")),
+                      Qt::LeftButton);
+}
+
+// Everything of the list a user can see or reach after an action.
+struct Seen {
+    QString count;
+    QString detail;
+    int currentRow = -1;
+    int currentColumn = -1;
+    QList<int> columnWidths;
+    bool keyHidden = false;
+    int scrollMaximum = 0;
+    QStringList rows;
+
+    bool operator==(const Seen&) const = default;
+};
+
+Seen seen(TForm1& form)
+{
+    QTableView* view = grid(form);
+    const QAbstractItemModel* model = view->model();
+    Seen what{form.findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(),
+              form.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Info"))->toPlainText(),
+              view->currentIndex().row(),
+              view->currentIndex().column(),
+              {},
+              view->isColumnHidden(0),
+              view->verticalScrollBar()->maximum(),
+              {}};
+    for (int column = 0; column < model->columnCount(); ++column)
+        what.columnWidths.append(view->columnWidth(column));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells.append(model->index(row, column).data().toString());
+        what.rows.append(cells.join(QLatin1Char('|')));
+    }
+    return what;
+}
+
+// Runs an action the moment the grid first paints, before the queued read of the
+// rest of the list, and notes whether the list was still part-read then.
+class AtFirstPaint : public QObject
+{
+public:
+    AtFirstPaint(TForm1& form, Action action) : m_form(form), m_action(std::move(action))
+    {
+        grid(form)->viewport()->installEventFilter(this);
+    }
+    bool done = false;
+    bool wasPartRead = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_queued) {
+            m_queued = true;
+            // Installed after the window's own hook, so queued ahead of its read.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    wasPartRead = !query(m_form)->isComplete();
+                    m_action(m_form);
+                    done = true;
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    TForm1& m_form;
+    Action m_action;
+    bool m_queued = false;
+};
+
+} // namespace
+
+class TestFirstFrame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    void actionAtFirstPaintSeesTheWholeList_data()
+    {
+        QTest::addColumn<Action>("action");
+        QTest::newRow("search") << Action([](TForm1& form) { search(form, QStringLiteral("人")); });
+        QTest::newRow("search with no match")
+            << Action([](TForm1& form) { search(form, QStringLiteral("火星")); });
+        QTest::newRow("刷新") << Action([](TForm1& form) {
+            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button_Refresh")),
+                              Qt::LeftButton);
+        });
+        QTest::newRow("wheel turns") << Action([](TForm1& form) {
+            QWidget* viewport = grid(form)->viewport();
+            const QPointF at(viewport->rect().center());
+            for (int turn = 0; turn < 30; ++turn) {
+                QWheelEvent down(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &down);
+            }
+        });
+        QTest::newRow("cell click") << Action([](TForm1& form) {
+            QTableView* view = grid(form);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(view->model()->index(3, 2)).center());
+            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button_Copy")),
+                              Qt::LeftButton);
+        });
+        QTest::newRow("edit of the last row") << Action([](TForm1& form) {
+            QAbstractItemModel* model = grid(form)->model();
+            model->setData(model->index(model->rowCount() - 1, 2), QStringLiteral("改过了"));
+        });
+    }
+
+    void actionAtFirstPaintSeesTheWholeList()
+    {
+        QFETCH(Action, action);
+        const RuntimeDirectory runtime;
+        RecordedBoxes boxes;
+        Seen early, late;
+        QStringList earlyBoxes, lateBoxes;
+        QString earlyClipboard;
+        {
+            TForm1 form;
+            AtFirstPaint atFirstPaint(form, action);
+            form.show();
+            QTRY_VERIFY(atFirstPaint.done);
+            QVERIFY(atFirstPaint.wasPartRead);
+            early = seen(form);
+            earlyBoxes = boxes.texts();
+            earlyClipboard = QGuiApplication::clipboard()->text();
+        }
+        boxes.clear();
+        QGuiApplication::clipboard()->clear();
+        {
+            TForm1 form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QTRY_VERIFY(query(form)->isComplete());
+            action(form);
+            late = seen(form);
+            lateBoxes = boxes.texts();
+        }
+        QCOMPARE(early.count, late.count);
+        QCOMPARE(early.detail, late.detail);
+        QCOMPARE(early.currentRow, late.currentRow);
+        QCOMPARE(early.rows, late.rows);
+        QVERIFY(early == late);
+        QCOMPARE(earlyBoxes, lateBoxes);
+        QCOMPARE(earlyClipboard, QGuiApplication::clipboard()->text());
+    }
+
+    void firstFrameLooksLikeTheLoadedList()
+    {
+        const RuntimeDirectory runtime;
+        const RecordedBoxes boxes;
+        TForm1 form;
+        QImage first;
+        Seen atFirst;
+        AtFirstPaint atFirstPaint(form, [&](TForm1& shown) {
+            first = shown.grab().toImage();
+            atFirst = seen(shown);
+        });
+        form.show();
+        QTRY_VERIFY(atFirstPaint.done);
+        QVERIFY(atFirstPaint.wasPartRead);
+        QCOMPARE(atFirst.count, QStringLiteral("共64条信息"));
+        QCOMPARE(atFirst.currentRow, 0);
+        QCOMPARE(atFirst.columnWidths.value(1), 300);
+        QVERIFY(atFirst.keyHidden);
+
+        QTRY_VERIFY(query(form)->isComplete());
+        QCOMPARE(seen(form), atFirst);
+        QCOMPARE(form.grab().toImage(), first);
+
+        // Headers sized by the model are the size the headers give themselves.
+        auto* model = qobject_cast<DataSource*>(grid(form)->model());
+        QVERIFY(model);
+        model->setHeaderMeasure({});
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(form.grab().toImage(), first);
+    }
+};
+
+VENDARRO_TEST_MAIN(TestFirstFrame)
+#include "tst_firstframe.moc"
