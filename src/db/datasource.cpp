@@ -4,7 +4,7 @@
 
 namespace
 {
-const QString indicator = QStringLiteral("▶");
+constexpr QStringView indicator = u"▶";
 }
 
 DataSource::DataSource(ADOQuery* query, QObject* parent)
@@ -45,7 +45,7 @@ QVariant DataSource::headerData(int section, Qt::Orientation orientation, int ro
     if (role != Qt::DisplayRole && (role != Qt::SizeHintRole || !m_measure))
         return {};
     const QString text = orientation == Qt::Horizontal ? m_query->fieldName(section)
-                         : section == m_indicatorRow   ? indicator
+                         : section == m_indicatorRow   ? indicator.toString()
                                                        : QString();
     if (role == Qt::SizeHintRole)
         return headerSize(orientation, text);

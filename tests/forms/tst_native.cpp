@@ -26,11 +26,14 @@
 
 namespace
 {
-const QStringList focusCycle = {QStringLiteral("PageControl1"),  QStringLiteral("DBGrid1"),
-                                QStringLiteral("Button_Copy"),   QStringLiteral("Button_Refresh"),
-                                QStringLiteral("Button_Search"), QStringLiteral("searchkeyword"),
-                                QStringLiteral("Memo_Info"),     QStringLiteral("Button_Close"),
-                                QStringLiteral("Button_Updata"), QStringLiteral("Button_Web")};
+QStringList focusCycle()
+{
+    return {QStringLiteral("PageControl1"),  QStringLiteral("DBGrid1"),
+            QStringLiteral("Button_Copy"),   QStringLiteral("Button_Refresh"),
+            QStringLiteral("Button_Search"), QStringLiteral("searchkeyword"),
+            QStringLiteral("Memo_Info"),     QStringLiteral("Button_Close"),
+            QStringLiteral("Button_Updata"), QStringLiteral("Button_Web")};
+}
 
 // Whether a face draws the Simplified Chinese forms of shared characters: the
 // Windows Song faces, WenQuanYi, and the faces named for Simplified Chinese.
@@ -148,16 +151,16 @@ private Q_SLOTS:
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
         m_window.widget<QWidget>("PageControl1")->setFocus(Qt::TabFocusReason);
 
-        QStringList walked{focusedControl(focusCycle)};
-        for (int step = 0; step < focusCycle.size(); ++step) {
+        QStringList walked{focusedControl(focusCycle())};
+        for (int step = 0; step < focusCycle().size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
                             backwards ? Qt::ShiftModifier : Qt::NoModifier);
-            walked.append(focusedControl(focusCycle));
+            walked.append(focusedControl(focusCycle()));
         }
-        QStringList expected = focusCycle;
+        QStringList expected = focusCycle();
         if (backwards)
             std::reverse(expected.begin() + 1, expected.end());
-        expected.append(focusCycle.first());
+        expected.append(focusCycle().first());
         QCOMPARE(walked, expected);
     }
 

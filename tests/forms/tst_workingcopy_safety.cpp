@@ -12,7 +12,7 @@
 namespace
 {
 
-const QString startupFailure = QStringLiteral("程序发生未知错误,请联系客服！");
+constexpr QStringView startupFailure = u"程序发生未知错误,请联系客服！";
 
 QStringList entriesIn(const QString& path)
 {
@@ -120,7 +120,7 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(QFileInfo(form.WorkingDatabasePath()).path()).path(),
                      m_runtime->path());
         } else {
-            QCOMPARE(m_boxes->texts(), QStringList{startupFailure});
+            QCOMPARE(m_boxes->texts(), QStringList{startupFailure.toString()});
             QCOMPARE(entriesIn(m_runtime->path()), QStringList());
             QCOMPARE(form.findChild<QTableView*>(QStringLiteral("DBGrid1"))->model()->rowCount(),
                      0);
@@ -140,7 +140,7 @@ private Q_SLOTS:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
-        QCOMPARE(m_boxes->texts(), QStringList{startupFailure});
+        QCOMPARE(m_boxes->texts(), QStringList{startupFailure.toString()});
         QCOMPARE(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QString());
         QVERIFY(!QFileInfo::exists(form->WorkingDatabasePath()));
         form->close();

@@ -9,7 +9,10 @@
 namespace
 {
 
-const QString theme = QStringLiteral(STAGE_DIR "/usr/share/icons/hicolor");
+QString theme()
+{
+    return QStringLiteral(STAGE_DIR "/usr/share/icons/hicolor");
+}
 
 QList<QImage> iconImages()
 {
@@ -46,7 +49,7 @@ private Q_SLOTS:
     void themeImageIsTheIconImage()
     {
         QFETCH(QImage, expected);
-        const QString path = theme + QLatin1Char('/') + sizeName(expected.size()) +
+        const QString path = theme() + QLatin1Char('/') + sizeName(expected.size()) +
                              QStringLiteral("/apps/vendarro.png");
         const QImage installed(path);
         QVERIFY2(!installed.isNull(),
@@ -60,9 +63,9 @@ private Q_SLOTS:
         QSet<QString> expected{QStringLiteral("scalable")};
         for (const QImage& image : iconImages())
             expected.insert(sizeName(image.size()));
-        const QStringList installed = QDir(theme).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList installed = QDir(theme()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(QSet<QString>(installed.cbegin(), installed.cend()), expected);
-        QVERIFY(QFile::exists(theme + QStringLiteral("/scalable/apps/vendarro.svg")));
+        QVERIFY(QFile::exists(theme() + QStringLiteral("/scalable/apps/vendarro.svg")));
     }
 };
 
