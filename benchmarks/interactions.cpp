@@ -2,6 +2,7 @@
 
 #include "figures.h"
 #include "messagebox.h"
+#include "statements.h"
 #include "tform1.h"
 
 #include <QCoreApplication>
@@ -22,11 +23,7 @@ namespace interactions
 namespace
 {
 
-const QString allSayings = QStringLiteral("Select 编号,标题,内容 from data");
-const QString matchingSayings =
-    QStringLiteral("Select * from data where 标题 like :keyword or 内容 like :keyword");
-const QString everySaying = QStringLiteral("Select * from data");
-const QString rawConnection = QStringLiteral("bench-raw");
+constexpr QStringView rawConnection = u"bench-raw";
 
 double msSince(const QElapsedTimer& timer)
 {
@@ -73,7 +70,8 @@ public:
 
         // The references read the same working copy through their own connection,
         // with the engine's own LIKE.
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), rawConnection);
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), rawConnection.toString());
         db.setDatabaseName(m_form->WorkingDatabasePath());
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
@@ -81,7 +79,7 @@ public:
 
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        query.exec(allSayings);
+        query.exec(Statements::allSayings.toString());
         while (query.next())
             m_rows.push_back({query.value(1).toString(), query.value(2).toString()});
     }
@@ -89,8 +87,8 @@ public:
     ~Bench()
     {
         m_form.reset();
-        QSqlDatabase::database(rawConnection, false).close();
-        QSqlDatabase::removeDatabase(rawConnection);
+        QSqlDatabase::database(rawConnection.toString(), false).close();
+        QSqlDatabase::removeDatabase(rawConnection.toString());
         MessageBox::setObserver({});
     }
 
@@ -101,11 +99,11 @@ public:
     }
 
     // Prepare, bind, run, and read every value of every row, as a program would.
-    int rawQuery(const QString& statement, const QString& pattern = {}) const
+    int rawQuery(QStringView statement, const QString& pattern = {}) const
     {
-        QSqlQuery query(QSqlDatabase::database(rawConnection, false));
+        QSqlQuery query(QSqlDatabase::database(rawConnection.toString(), false));
         query.setForwardOnly(true);
-        query.prepare(statement);
+        query.prepare(statement.toString());
         if (!pattern.isNull())
             query.bindValue(QStringLiteral(":keyword"), pattern);
         if (!query.exec())
@@ -200,8 +198,8 @@ void sampleSearch(const QString& keyword)
 
     // The SQL the click runs, alone: with no match, the full list comes back too.
     timer.start();
-    if (bench.rawQuery(matchingSayings, pattern(keyword)) == 0)
-        bench.rawQuery(everySaying);
+    if (bench.rawQuery(Statements::matchingSayings, pattern(keyword)) == 0)
+        bench.rawQuery(Statements::everySaying);
     figures().add(figure + ".raw", msSince(timer));
 
     timer.start();
@@ -218,7 +216,7 @@ void sampleReload()
     QElapsedTimer timer;
 
     timer.start();
-    bench.rawQuery(allSayings);
+    bench.rawQuery(Statements::allSayings);
     figures().add("reload.raw", msSince(timer));
 
     timeClick(bench, "Button_Refresh", "reload");
@@ -245,7 +243,7 @@ void sampleDetail(int click)
 
 int matchCount(const QString& keyword)
 {
-    return instance().rawQuery(matchingSayings, pattern(keyword));
+    return instance().rawQuery(Statements::matchingSayings, pattern(keyword));
 }
 
 int sayingCount()

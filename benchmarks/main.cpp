@@ -5,6 +5,7 @@
 #include "figures.h"
 #include "interactions.h"
 #include "startup.h"
+#include "statements.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,7 +164,7 @@ Summary printTable()
     }
     printRow({QStringLiteral("刷新 (%1 rows)").arg(interactions::sayingCount()),
               ms(f.median("reload")), ms(f.worst("reload")),
-              QStringLiteral("raw `Select 编号,标题,内容 from data` alone"),
+              QStringLiteral("raw `%1` alone").arg(Statements::allSayings),
               ms(f.median("reload.raw")), ratio(f.median("reload"), f.median("reload.raw"))});
     printRow({QStringLiteral("detail text for a click"), ms(f.median("detail")),
               ms(f.worst("detail")), QStringLiteral("—"), QString(), QString()});

@@ -357,7 +357,7 @@ void ADOQuery::fetchAll()
     if (!m_pending)
         return;
     // The statement runs again from the start; what it gives replaces the first rows.
-    const std::unique_ptr<Reader> reader = std::move(m_pending);
+    std::unique_ptr<Reader> reader = std::move(m_pending);
     QList<Field> fields;
     for (const Field& field : std::as_const(m_fields)) {
         fields.append(Field{field.name, {}, {}, {}});
@@ -379,6 +379,8 @@ void ADOQuery::fetchAll()
         m_fields = std::move(fields);
         m_read = rows;
     }
+    // The statement goes before anyone hears of it: a listener may close the connection.
+    reader.reset();
     if (changed)
         resetViewsLater();
     Q_EMIT completed();

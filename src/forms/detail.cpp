@@ -11,13 +11,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-namespace
-{
-const QString nothingToCopy = QStringLiteral("请选择一条信息再复制！");
-const QString copied = QStringLiteral("该信息已经拷贝到剪切板.");
-const QString lineBreak = QStringLiteral("\r\n");
-} // namespace
-
 void TForm1::connectDetail()
 {
     // Qt reports clicks on data cells only, and only for the left button.
@@ -46,6 +39,7 @@ void TForm1::CopyCurrentSaying()
 
 void TForm1::ShowSayingDetail(int /*column*/)
 {
+    const QString lineBreak = QStringLiteral("\r\n");
     const QString first = ADOQuery1->fieldText(1);
     const QString second = ADOQuery1->fieldText(2);
     QString text = QStringLiteral("题目:") + first + lineBreak + QStringLiteral("答案:") + second;
@@ -57,10 +51,10 @@ void TForm1::ShowSayingDetail(int /*column*/)
 void TForm1::Button_CopyClick()
 {
     if (ui->Memo_Info->toPlainText().isEmpty()) {
-        MessageBox::showMessage(this, nothingToCopy);
+        MessageBox::showMessage(this, QStringLiteral("请选择一条信息再复制！"));
         return;
     }
     ui->Memo_Info->selectAll();
     QGuiApplication::clipboard()->setText(ui->Memo_Info->toPlainText());
-    MessageBox::showMessage(this, copied);
+    MessageBox::showMessage(this, QStringLiteral("该信息已经拷贝到剪切板."));
 }

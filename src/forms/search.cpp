@@ -7,29 +7,13 @@
 #include "errorreport.h"
 #include "eventhook.h"
 #include "messagebox.h"
+#include "statements.h"
 #include "ui_tform1.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 
 #include <utility>
-
-namespace
-{
-const QString emptyKeyword = QStringLiteral("请输入搜索关键词！");
-const QString noMatch = QStringLiteral("对不起没有找到相关信息！请重新输入关键词");
-const QString matchingSayings =
-    QStringLiteral("Select * from data where 标题 like :keyword or 内容 like :keyword");
-// The engine refuses a pattern longer than its limit, which only a keyword far
-// longer than any saying reaches. A text shorter than the pattern's characters
-// other than % cannot match it, so testing the length first keeps the engine from
-// ever comparing such a pattern and changes no result.
-const QString matchingLongKeyword = QStringLiteral(
-    "Select * from data where"
-    " (length(标题) >= length(replace(:keyword, '%', '')) and 标题 like :keyword)"
-    " or (length(内容) >= length(replace(:keyword, '%', '')) and 内容 like :keyword)");
-const QString everySaying = QStringLiteral("Select * from data");
-} // namespace
 
 void TForm1::connectSearch()
 {
@@ -78,22 +62,23 @@ void TForm1::SearchSayings()
 {
     const QString keyword = ui->searchkeyword->text();
     if (keyword.isEmpty()) {
-        MessageBox::showMessage(this, emptyKeyword);
+        MessageBox::showMessage(this, QStringLiteral("请输入搜索关键词！"));
         return;
     }
 
     // The keyword travels as a bound parameter: whatever is typed stays text.
     const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
     const bool overLimit = pattern.toUtf8().size() > likePatternLimit(ADOConnection1->database());
-    ADOQuery1->setSQL(overLimit ? matchingLongKeyword : matchingSayings);
+    ADOQuery1->setSQL(
+        (overLimit ? Statements::matchingLongKeyword : Statements::matchingSayings).toString());
     ADOQuery1->setParameter(QStringLiteral("keyword"), pattern);
     openQuery();
     StatusPanel0->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
                           QString::number(ADOQuery1->recordCount()) + QStringLiteral("条"));
 
     if (ADOQuery1->isEmpty()) {
-        MessageBox::showMessage(this, noMatch);
-        ADOQuery1->setSQL(everySaying);
+        MessageBox::showMessage(this, QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
+        ADOQuery1->setSQL(Statements::everySaying.toString());
         openQuery();
     }
     FormatGridColumns();

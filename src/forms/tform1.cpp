@@ -7,6 +7,7 @@
 #include "messagebox.h"
 #include "res.h"
 #include "siteconfig.h"
+#include "statements.h"
 #include "ui_tform1.h"
 
 #include <QCloseEvent>
@@ -14,12 +15,6 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStatusBar>
-
-namespace
-{
-const QString startupFailure = QStringLiteral("程序发生未知错误,请联系客服！");
-const QString allSayings = QStringLiteral("Select 编号,标题,内容 from data");
-} // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
@@ -73,7 +68,7 @@ void TForm1::FormCreate()
         ReloadAllSayings();
         installGridWheelHook();
     } catch (...) {
-        MessageBox::showMessage(this, startupFailure);
+        MessageBox::showMessage(this, QStringLiteral("程序发生未知错误,请联系客服！"));
     }
 }
 
@@ -106,7 +101,7 @@ void TForm1::Button_CloseClick()
 
 void TForm1::ReloadAllSayings()
 {
-    ADOQuery1->setSQL(allSayings);
+    ADOQuery1->setSQL(Statements::allSayings.toString());
     openQuery();
     FormatGridColumns();
     StatusPanel0->setText(QStringLiteral("共%1条信息").arg(ADOQuery1->recordCount()));

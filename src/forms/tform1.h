@@ -26,6 +26,12 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+    QString WorkingDatabasePath() const { return m_workingCopy.databasePath(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // Web links: each opens its site's page tagged with the current version text.
     void OpenLink(const QString& baseAddress);
     void Image1Click();
@@ -37,8 +43,6 @@ public:
     void Label6Click();
     void Label7Click();
 
-    QString WorkingDatabasePath() const { return m_workingCopy.databasePath(); }
-
     void Button_CloseClick();
     void ReloadAllSayings();
     void FormatGridColumns();
@@ -49,10 +53,6 @@ public:
     void Button_CopyClick();
     bool GridWindowProc(QWheelEvent* event);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void FormCreate();
     void FormClose();
     void connectHandlers();

@@ -39,9 +39,9 @@ private:
         ADOConnection connection;
         ADOQuery query{&connection};
     };
-    std::unique_ptr<Opened> openFixture()
+    template <typename Fixture = Opened> std::unique_ptr<Fixture> openFixture()
     {
-        auto opened = std::make_unique<Opened>();
+        auto opened = std::make_unique<Fixture>();
         if (!opened->copy.create() ||
             !ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"),
                                    opened->copy.databasePath()))
@@ -49,6 +49,23 @@ private:
         opened->connection.setDatabasePath(opened->copy.databasePath());
         opened->query.setUpdateTarget(QStringLiteral("data"), QStringLiteral("编号"));
         return opened;
+    }
+
+    // The fixture's full list as the grid's model, watched by Qt's model tester.
+    struct Listed : Opened {
+        DataSource model{&query};
+        QAbstractItemModelTester tester{&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest};
+    };
+    std::unique_ptr<Listed> listFixture()
+    {
+        auto listed = openFixture<Listed>();
+        if (!listed)
+            return {};
+        listed->query.setSQL(QStringLiteral("Select 编号,标题,内容 from data"));
+        if (!listed->query.open())
+            return {};
+        return listed;
     }
 
 private Q_SLOTS:
@@ -179,22 +196,39 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(missing));
     }
 
-    void queryTakesASnapshotWithOneParameter()
+    void queryBindsItsOneParameter_data()
     {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("currentRow");
+        QTest::newRow("two matches") << "%黄连%" << 2 << 0;
+        QTest::newRow("none") << "没有这个" << 0 << -1;
+    }
+
+    void queryBindsItsOneParameter()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, rows);
+        QFETCH(int, currentRow);
         auto opened = openFixture();
         QVERIFY(opened);
         ADOQuery& query = opened->query;
         query.setSQL(QStringLiteral("Select * from data where 标题 like :k or 内容 like :k"));
-        query.setParameter(QStringLiteral("k"), QStringLiteral("%黄连%"));
+        query.setParameter(QStringLiteral("k"), pattern);
         QVERIFY2(query.open(), qPrintable(query.lastError().text()));
-        QCOMPARE(query.recordCount(), 2);
+        QCOMPARE(query.recordCount(), rows);
+        QCOMPARE(query.isEmpty(), rows == 0);
+        QCOMPARE(query.currentRow(), currentRow);
         QCOMPARE(query.fieldName(1), QStringLiteral("标题"));
-        QCOMPARE(query.currentRow(), 0);
-        query.setParameter(QStringLiteral("k"), QStringLiteral("没有这个"));
-        QVERIFY(query.open());
-        QVERIFY(query.isEmpty());
-        QCOMPARE(query.currentRow(), -1);
-        QCOMPARE(query.fieldText(1), QString());
+    }
+
+    void noCurrentRowReadsAsEmptyText()
+    {
+        auto opened = openFixture();
+        QVERIFY(opened);
+        opened->query.setSQL(QStringLiteral("Select * from data where 0"));
+        QVERIFY(opened->query.open());
+        QCOMPARE(opened->query.fieldText(1), QString());
     }
 
     // The snapshot reads the engine directly; it must hold what Qt's driver reads.
@@ -271,36 +305,53 @@ private Q_SLOTS:
         QCOMPARE(opened->query.currentRow(), row);
     }
 
-    void modelShowsAndPostsEdits()
+    void modelShowsTheRowsUnderTheirTitles()
     {
-        auto opened = openFixture();
-        QVERIFY(opened);
-        DataSource model(&opened->query);
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QSignalSpy refused(&model, &DataSource::postFailed);
+        auto listed = listFixture();
+        QVERIFY(listed);
+        QCOMPARE(listed->model.rowCount(), 13);
+        QCOMPARE(listed->model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("标题"));
+        QCOMPARE(listed->model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("内容"));
+    }
 
-        opened->query.setSQL(QStringLiteral("Select 编号,标题,内容 from data"));
-        QVERIFY(opened->query.open());
-        QCOMPARE(model.rowCount(), 13);
-        QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("内容"));
-        QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("▶"));
-        opened->query.moveBy(1);
-        QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QString());
-        QCOMPARE(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("▶"));
+    void recordIndicatorFollowsTheCurrentRow()
+    {
+        auto listed = listFixture();
+        QVERIFY(listed);
+        QCOMPARE(listed->model.headerData(0, Qt::Vertical).toString(), QStringLiteral("▶"));
+        listed->query.moveBy(1);
+        QCOMPARE(listed->model.headerData(0, Qt::Vertical).toString(), QString());
+        QCOMPARE(listed->model.headerData(1, Qt::Vertical).toString(), QStringLiteral("▶"));
+    }
 
-        QVERIFY(model.setData(model.index(1, 2), QStringLiteral("改过的")));
-        QVERIFY(!model.setData(model.index(1, 1), QString(81, QChar(0x4E00))));
+    void editIsPostedToTheDatabase()
+    {
+        auto listed = listFixture();
+        QVERIFY(listed);
+        QVERIFY(listed->model.setData(listed->model.index(1, 2), QStringLiteral("改过的")));
+        QVERIFY(listed->query.open()); // a fresh look at the database
+        QCOMPARE(listed->model.index(1, 2).data().toString(), QStringLiteral("改过的"));
+    }
+
+    void refusedEditReportsTheEngineAndKeepsTheValue()
+    {
+        auto listed = listFixture();
+        QVERIFY(listed);
+        QSignalSpy refused(&listed->model, &DataSource::postFailed);
+        const QString before = listed->model.index(1, 1).data().toString();
+        QVERIFY(!listed->model.setData(listed->model.index(1, 1), QString(81, QChar(0x4E00))));
         QCOMPARE(refused.count(), 1);
         QVERIFY(refused.at(0).at(0).value<QSqlError>().databaseText().contains(
             QStringLiteral("CHECK")));
-        QCOMPARE(model.index(1, 1).data().toString().size(), 5); // unchanged
+        QCOMPARE(listed->model.index(1, 1).data().toString(), before);
+    }
 
-        QVERIFY(opened->query.open()); // a fresh look at the database
-        QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("改过的"));
-
-        opened->connection.close();
-        QCOMPARE(model.rowCount(), 0);
+    void closingTheConnectionEmptiesTheModel()
+    {
+        auto listed = listFixture();
+        QVERIFY(listed);
+        listed->connection.close();
+        QCOMPARE(listed->model.rowCount(), 0);
     }
 };
 

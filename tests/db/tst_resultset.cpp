@@ -159,6 +159,20 @@ private Q_SLOTS:
         QCOMPARE(query.text(10, 1), QString());
     }
 
+    // Whoever hears that every row is in may close the connection at once: nothing
+    // of the read may still hold the engine then, or the file stays open.
+    void connectionClosesWhenToldEveryRowIsIn()
+    {
+        auto opened = openPartRead();
+        QVERIFY(opened);
+        ADOConnection& connection = opened->connection;
+        connect(&opened->query, &ADOQuery::completed, &connection, &ADOConnection::close);
+        opened->query.fetchAll();
+        QVERIFY(!connection.isOpen());
+        const QSqlError closing = connection.database().lastError();
+        QVERIFY2(!closing.isValid(), qPrintable(closing.text()));
+    }
+
     // Put-off rows hold no lock: another connection can write meanwhile, and what
     // it wrote is what the rest of the rows then show, the views told of it.
     void writerIsNotLockedOutByPutOffRows()

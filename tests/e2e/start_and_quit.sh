@@ -3,14 +3,9 @@
 # place, 退出 is clicked, and nothing of the run is left behind.
 set -euo pipefail
 program=$1
+source "$(dirname "$0")/private_run.sh"
 
-runtime=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$runtime"' EXIT
-export XDG_RUNTIME_DIR=$runtime
-unset QT_QPA_PLATFORM
-
-"$program" &
-pid=$!
+start_private_run "$program"
 
 fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
 

@@ -111,8 +111,11 @@ private Q_SLOTS:
                  QStringLiteral("题目:阿斗当皇帝\n答案:软弱无能"));
         QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("该信息已经拷贝到剪切板.")});
         QCOMPARE(detail()->textCursor().selectedText().size(), detail()->toPlainText().size());
+    }
 
-        // What the user typed into the box is what gets copied.
+    void copyTakesWhatTheUserTypedIntoTheBox()
+    {
+        clickCell(rowOf(QStringLiteral("阿斗当皇帝")), 1);
         detail()->moveCursor(QTextCursor::End);
         detail()->insertPlainText(QStringLiteral("（补充）"));
         m_window.click("Button_Copy");

@@ -8,12 +8,6 @@
 #include <QPushButton>
 #include <QTableView>
 
-namespace
-{
-const QString prompt = QStringLiteral("请输入搜索关键词");
-const QString noMatch = QStringLiteral("对不起没有找到相关信息！请重新输入关键词");
-} // namespace
-
 class TestSearch : public QObject
 {
     Q_OBJECT
@@ -23,7 +17,8 @@ private:
 
     QLineEdit* keywordBox() const { return m_window.widget<QLineEdit>("searchkeyword"); }
     QTableView* grid() const { return m_window.grid(); }
-    QString panel0() const { return m_window.widget<QLabel>("StatusPanel0")->text(); }
+    QString panel0() const { return m_window.status(); }
+    static QString prompt() { return QStringLiteral("请输入搜索关键词"); }
 
     void search(const QString& keyword)
     {
@@ -33,10 +28,7 @@ private:
 
     QStringList shownFirstHalves() const
     {
-        QStringList halves;
-        const QAbstractItemModel* model = grid()->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            halves.append(model->index(row, 1).data().toString());
+        QStringList halves = m_window.shown(1);
         halves.sort();
         return halves;
     }
@@ -78,9 +70,25 @@ private Q_SLOTS:
         QCOMPARE(shownFirstHalves(), matches);
         QCOMPARE(panel0(), QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
                                QString::number(matches.size()) + QStringLiteral("条"));
+    }
+
+    void searchLaysOutTheGridAfresh_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("matches") << "黄连";
+        QTest::newRow("no match, full list back") << "没有这句";
+    }
+
+    void searchLaysOutTheGridAfresh()
+    {
+        QFETCH(QString, keyword);
+        grid()->setColumnHidden(0, false);
+        grid()->setColumnWidth(1, 120);
+        grid()->setCurrentIndex(grid()->model()->index(1, 2));
+        search(keyword);
         QVERIFY(grid()->isColumnHidden(0));
         QCOMPARE(grid()->columnWidth(1), 300);
-        QCOMPARE(grid()->currentIndex().row(), 0);
+        QCOMPARE(grid()->currentIndex(), grid()->model()->index(0, 1));
     }
 
     void noMatchBringsBackEverySaying_data()
@@ -100,18 +108,17 @@ private Q_SLOTS:
     {
         QFETCH(QString, keyword);
         if (keyword.isNull())
-            keyword = prompt;
+            keyword = prompt();
         else
             keywordBox()->setText(keyword);
         QCOMPARE(keywordBox()->text(), keyword);
         m_window.click("Button_Search");
 
-        QCOMPARE(m_window.boxes().texts(), QStringList{noMatch});
+        QCOMPARE(m_window.boxes().texts(),
+                 QStringList{QStringLiteral("对不起没有找到相关信息！请重新输入关键词")});
         QCOMPARE(m_window.boxes().all().at(0).title, QStringLiteral("中国Vendarro"));
         QCOMPARE(grid()->model()->rowCount(), 13);
         QCOMPARE(panel0(), QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到0条"));
-        QVERIFY(grid()->isColumnHidden(0));
-        QCOMPARE(grid()->columnWidth(1), 300);
     }
 
     void emptyKeywordChangesNothing()
@@ -142,7 +149,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, doubleClick);
         QLineEdit* box = keywordBox();
-        QCOMPARE(box->text(), prompt);
+        QCOMPARE(box->text(), prompt());
         for (const char* typed : {"皇帝", "again"}) {
             box->setText(QString::fromUtf8(typed));
             if (doubleClick)

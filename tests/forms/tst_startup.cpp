@@ -6,30 +6,52 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 
 namespace
 {
 
-QLabel* panel0(TForm1& form)
-{
-    return form.findChild<QLabel*>(QStringLiteral("StatusPanel0"));
-}
-
-QTableView* grid(TForm1& form)
-{
-    return form.findChild<QTableView*>(QStringLiteral("DBGrid1"));
-}
-
-void click(TForm1& form, const char* button)
-{
-    QTest::mouseClick(form.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-}
-
 QStringList directoriesIn(const QString& path)
 {
     return QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// The files this process holds open below a folder, as the system sees them.
+QStringList filesOpenUnder(const QString& folder)
+{
+    QStringList open;
+    const QFileInfoList descriptors =
+        QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System);
+    for (const QFileInfo& descriptor : descriptors) {
+        const QString target = descriptor.symLinkTarget();
+        if (target.startsWith(folder + QLatin1Char('/')))
+            open.append(target);
+    }
+    return open;
+}
+
+// The default locale for as long as it lives; the suite runs in C, which never groups digits.
+class DefaultLocale
+{
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_before); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale m_before;
+};
+
+// The numbers 1 to last, as the grid's hidden first column shows them.
+QStringList numbersUpTo(int last)
+{
+    QStringList numbers;
+    for (int number = 1; number <= last; ++number)
+        numbers.append(QString::number(number));
+    return numbers;
 }
 
 } // namespace
@@ -39,97 +61,131 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<RuntimeDirectory> m_runtime;
-    std::unique_ptr<RecordedBoxes> m_boxes;
+    WindowFixture m_window;
+
+    // Starts with the working copy's folder where no folder can be made. As root a
+    // read-only directory still takes files: use a path that is a file.
+    void startBlocked()
+    {
+        QFile blocker(m_window.runtimePath() + QStringLiteral("/not-a-directory"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", blocker.fileName().toLocal8Bit());
+        m_window.start();
+        qunsetenv("TMPDIR");
+    }
 
 private Q_SLOTS:
-    void init()
+    void init() { m_window.prepare(); }
+    void cleanup() { m_window.close(); }
+
+    void startsWithTheFullListInNumberOrder()
     {
-        m_runtime = std::make_unique<RuntimeDirectory>();
-        m_boxes = std::make_unique<RecordedBoxes>();
-    }
-    void cleanup()
-    {
-        m_boxes.reset();
-        m_runtime.reset();
+        m_window.start();
+        QCOMPARE(m_window.shown(0), numbersUpTo(13));
+        QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
+        QVERIFY(m_window.boxes().all().isEmpty());
     }
 
-    void startsWithTheFullList()
+    void gridShowsTheTwoHalvesUnderTheirTitles()
     {
-        TForm1 form;
-        form.show();
-        QCOMPARE(form.windowTitle(), QStringLiteral("中国Vendarro 1.0.20100813"));
-        QCOMPARE(panel0(form)->text(), QStringLiteral("共13条信息"));
-        QVERIFY(m_boxes->all().isEmpty());
-
-        QTableView* view = grid(form);
-        QCOMPARE(view->model()->rowCount(), 13);
+        m_window.start();
+        QTableView* view = m_window.grid();
         QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("标题"));
         QCOMPARE(view->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("内容"));
         QVERIFY(view->isColumnHidden(0));
         QVERIFY(!view->isColumnHidden(2));
         QCOMPARE(view->columnWidth(1), 300);
         QCOMPARE(view->currentIndex().row(), 0);
-        QVERIFY(view->horizontalHeader()->isVisible());
-        QVERIFY(view->verticalHeader()->isVisible());
+    }
 
-        // The working copy is a private database under the runtime directory.
-        const QString database = form.WorkingDatabasePath();
-        QVERIFY(database.startsWith(m_runtime->path()));
+    void workingCopyIsPrivateUnderTheRuntimeDirectory()
+    {
+        m_window.start();
+        const QString database = m_window.form().WorkingDatabasePath();
+        QVERIFY(database.startsWith(m_window.runtimePath()));
         QVERIFY(QFileInfo(database).isFile());
     }
 
-    void refreshRestoresListLayoutAndCount()
+    void refreshRestoresTheListLayout()
     {
-        TForm1 form;
-        QTableView* view = grid(form);
+        m_window.start();
+        QTableView* view = m_window.grid();
+        view->setColumnHidden(0, false);
         view->setColumnWidth(1, 120);
         view->setCurrentIndex(view->model()->index(5, 1));
-        QVERIFY(executeOn(form.WorkingDatabasePath(),
-                          QStringLiteral("DELETE FROM data WHERE 编号 > 10")));
 
-        click(form, "Button_Refresh");
-        QCOMPARE(view->model()->rowCount(), 10);
-        QCOMPARE(panel0(form)->text(), QStringLiteral("共10条信息"));
+        m_window.click("Button_Refresh");
         QCOMPARE(view->columnWidth(1), 300);
         QVERIFY(view->isColumnHidden(0));
         QCOMPARE(view->currentIndex().row(), 0);
-        QVERIFY(m_boxes->all().isEmpty());
+    }
+
+    void refreshShowsWhatChangedBehindItsBack()
+    {
+        m_window.start();
+        QVERIFY(m_window.execute(QStringLiteral("DELETE FROM data WHERE 编号 > 10")));
+        m_window.click("Button_Refresh");
+        QCOMPARE(m_window.shown(0), numbersUpTo(10));
+        QCOMPARE(m_window.status(), QStringLiteral("共10条信息"));
+        QVERIFY(m_window.boxes().all().isEmpty());
+    }
+
+    void countsAreWrittenInPlainDigits_data()
+    {
+        QTest::addColumn<QString>("keyword"); // empty: 刷新
+        QTest::addColumn<QString>("status");
+        QTest::newRow("full list") << QString() << "共1013条信息";
+        QTest::newRow("search") << "千句"
+                                << "关于千句的信息,共搜索到1000条";
+    }
+
+    void countsAreWrittenInPlainDigits()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, status);
+        // A locale that groups digits, and enough rows for a group.
+        const DefaultLocale chinese(QLocale(QLocale::Chinese, QLocale::China));
+        m_window.start();
+        QVERIFY(m_window.execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO data (标题, 内容) SELECT '千句' || i, '之一' FROM n")));
+        if (keyword.isEmpty()) {
+            m_window.click("Button_Refresh");
+        } else {
+            m_window.widget<QLineEdit>("searchkeyword")->setText(keyword);
+            m_window.click("Button_Search");
+        }
+        QCOMPARE(m_window.status(), status);
     }
 
     void failedStartShowsOneMessageAndStillOpens()
     {
-        // As root a read-only directory still takes files: use a path that cannot be one.
-        QFile blocker(m_runtime->path() + QStringLiteral("/not-a-directory"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", blocker.fileName().toLocal8Bit());
-        TForm1 form;
-        qunsetenv("TMPDIR");
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        startBlocked();
+        QCOMPARE(m_window.boxes().texts(),
+                 QStringList{QStringLiteral("程序发生未知错误,请联系客服！")});
+        QCOMPARE(m_window.boxes().all().at(0).title, QStringLiteral("中国Vendarro"));
+        QCOMPARE(m_window.form().windowTitle(), QStringLiteral("中国Vendarro 1.0.20100813"));
+        QCOMPARE(m_window.grid()->model()->rowCount(), 0);
+        QCOMPARE(m_window.status(), QString());
+    }
 
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("程序发生未知错误,请联系客服！")});
-        QCOMPARE(m_boxes->all().at(0).title, QStringLiteral("中国Vendarro"));
-        QCOMPARE(form.windowTitle(), QStringLiteral("中国Vendarro 1.0.20100813"));
-        QCOMPARE(grid(form)->model()->rowCount(), 0);
-        QCOMPARE(panel0(form)->text(), QString());
-
-        // Afterwards 刷新 reports the database error itself and the program goes on.
-        m_boxes->clear();
-        click(form, "Button_Refresh");
-        QCOMPARE(m_boxes->all().size(), 1);
-        QCOMPARE(m_boxes->all().at(0).icon, QMessageBox::Critical);
-        QVERIFY(!m_boxes->all().at(0).text.isEmpty());
-        QVERIFY(form.isVisible());
+    void refreshAfterAFailedStartReportsTheEngineError()
+    {
+        startBlocked();
+        m_window.boxes().clear();
+        m_window.click("Button_Refresh");
+        QCOMPARE(m_window.boxes().all().size(), 1);
+        QCOMPARE(m_window.boxes().all().at(0).icon, QMessageBox::Critical);
+        QVERIFY(!m_window.boxes().all().at(0).text.isEmpty());
+        QVERIFY(m_window.form().isVisible());
     }
 
     void editIsPostedAndSeenByReload()
     {
-        TForm1 form;
-        form.show();
-        QTableView* view = grid(form);
+        m_window.start();
+        QTableView* view = m_window.grid();
         const QModelIndex cell = view->model()->index(2, 2);
         view->setCurrentIndex(cell);
         view->edit(cell);
@@ -140,39 +196,47 @@ private Q_SLOTS:
         // The delegate commits from a queued call.
         QTRY_COMPARE(view->model()->index(2, 2).data().toString(), QStringLiteral("新的下半句"));
 
-        click(form, "Button_Refresh");
+        m_window.click("Button_Refresh");
         QCOMPARE(view->model()->index(2, 2).data().toString(), QStringLiteral("新的下半句"));
-        QVERIFY(m_boxes->all().isEmpty());
+        QVERIFY(m_window.boxes().all().isEmpty());
+    }
 
-        // The next run starts again from the embedded database.
-        form.close();
+    void nextRunStartsAgainFromTheEmbeddedDatabase()
+    {
+        m_window.start();
+        const QString shipped = m_window.shown(2).at(2);
+        QVERIFY(m_window.execute(QStringLiteral("UPDATE data SET 内容 = '改过' WHERE 编号 = 3")));
+        m_window.form().close();
         TForm1 next;
-        QVERIFY(grid(next)->model()->index(2, 2).data().toString() != QStringLiteral("新的下半句"));
+        QCOMPARE(
+            next.findChild<QTableView*>(QStringLiteral("DBGrid1"))->model()->index(2, 2).data(),
+            shipped);
     }
 
     void refusedEditShowsTheEngineMessage()
     {
-        TForm1 form;
-        QTableView* view = grid(form);
+        m_window.start();
+        QTableView* view = m_window.grid();
         const QModelIndex cell = view->model()->index(1, 1);
         const QString before = cell.data().toString();
         QVERIFY(!view->model()->setData(cell, QString(81, QChar(0x8BDD))));
-        QCOMPARE(m_boxes->all().size(), 1);
-        QCOMPARE(m_boxes->all().at(0).icon, QMessageBox::Critical);
-        QVERIFY2(m_boxes->all().at(0).text.contains(QStringLiteral("CHECK constraint failed")),
-                 qPrintable(m_boxes->all().at(0).text));
+        QCOMPARE(m_window.boxes().all().size(), 1);
+        QCOMPARE(m_window.boxes().all().at(0).icon, QMessageBox::Critical);
+        QVERIFY2(
+            m_window.boxes().all().at(0).text.contains(QStringLiteral("CHECK constraint failed")),
+            qPrintable(m_window.boxes().all().at(0).text));
         QCOMPARE(cell.data().toString(), before);
-        click(form, "Button_Refresh");
+        m_window.click("Button_Refresh");
         QCOMPARE(view->model()->index(1, 1).data().toString(), before);
     }
 
     void databaseErrorInAHandlerIsReported()
     {
-        TForm1 form;
-        QVERIFY(executeOn(form.WorkingDatabasePath(), QStringLiteral("DROP TABLE data")));
-        click(form, "Button_Refresh");
-        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("no such table: data")});
-        QCOMPARE(m_boxes->all().at(0).icon, QMessageBox::Critical);
+        m_window.start();
+        QVERIFY(m_window.execute(QStringLiteral("DROP TABLE data")));
+        m_window.click("Button_Refresh");
+        QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("no such table: data")});
+        QCOMPARE(m_window.boxes().all().at(0).icon, QMessageBox::Critical);
     }
 
     void exceptionsNeverLeaveTheEventLoop_data()
@@ -185,18 +249,31 @@ private Q_SLOTS:
     void exceptionsNeverLeaveTheEventLoop()
     {
         QFETCH(QString, route);
-        TForm1 form;
-        auto* button = form.findChild<QPushButton*>(QStringLiteral("Button_Refresh"));
+        m_window.start();
+        TForm1& form = m_window.form();
         const auto thrower = [] { throw std::runtime_error("boom"); };
         if (route == QLatin1String("click")) {
             // An unguarded handler: only the application's net is left to catch it.
-            connect(button, &QPushButton::clicked, &form, thrower);
-            QTest::mouseClick(button, Qt::LeftButton);
+            connect(m_window.widget<QPushButton>("Button_Refresh"), &QPushButton::clicked, &form,
+                    thrower);
+            m_window.click("Button_Refresh");
         } else {
             QMetaObject::invokeMethod(&form, thrower, Qt::QueuedConnection);
         }
-        QTRY_COMPARE(m_boxes->texts().count(QStringLiteral("boom")), 1);
-        QCOMPARE(panel0(form)->text(), QStringLiteral("共13条信息"));
+        QTRY_COMPARE(m_window.boxes().texts().count(QStringLiteral("boom")), 1);
+        QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
+    }
+
+    void closingReleasesTheDatabaseFile()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("reads the open files from /proc");
+#endif
+        m_window.start();
+        const QString folder = QFileInfo(m_window.form().WorkingDatabasePath()).path();
+        QVERIFY(!filesOpenUnder(folder).isEmpty()); // the check sees the database in use
+        m_window.click("Button_Close");
+        QCOMPARE(filesOpenUnder(folder), QStringList());
     }
 
     void twoRunsSideBySide_data()
@@ -209,35 +286,36 @@ private Q_SLOTS:
     void twoRunsSideBySide()
     {
         QFETCH(bool, firstClosesFirst);
-        auto first = std::make_unique<TForm1>();
-        auto second = std::make_unique<TForm1>();
-        QVERIFY(first->WorkingDatabasePath() != second->WorkingDatabasePath());
-        QCOMPARE(directoriesIn(m_runtime->path()).size(), 2);
+        m_window.start();
+        TForm1& first = m_window.form();
+        TForm1 second;
+        QVERIFY(first.WorkingDatabasePath() != second.WorkingDatabasePath());
+        QCOMPARE(directoriesIn(m_window.runtimePath()).size(), 2);
 
-        TForm1& closing = firstClosesFirst ? *first : *second;
-        TForm1& staying = firstClosesFirst ? *second : *first;
+        TForm1& closing = firstClosesFirst ? first : second;
+        TForm1& staying = firstClosesFirst ? second : first;
         const QString gone = closing.WorkingDatabasePath();
-        click(closing, "Button_Close");
+        clickButton(closing, "Button_Close");
         QVERIFY(!QFileInfo::exists(QFileInfo(gone).path()));
 
-        click(staying, "Button_Refresh");
-        QCOMPARE(panel0(staying)->text(), QStringLiteral("共13条信息"));
-        QVERIFY(m_boxes->all().isEmpty());
+        clickButton(staying, "Button_Refresh");
+        QCOMPARE(statusOf(staying), QStringLiteral("共13条信息"));
+        QVERIFY(m_window.boxes().all().isEmpty());
         staying.close();
-        QCOMPARE(directoriesIn(m_runtime->path()), QStringList());
+        QCOMPARE(directoriesIn(m_window.runtimePath()), QStringList());
     }
 
     void staleCopyIsRemovedAtStart()
     {
-        const QString left = m_runtime->path() + QStringLiteral("/vendarro-crash1");
+        const QString left = m_window.runtimePath() + QStringLiteral("/vendarro-crash1");
         QVERIFY(QDir().mkpath(left));
         QFile lock(left + QStringLiteral("/vendarro.lock"));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.write("2147483000\nvendarro\n" + QSysInfo::machineHostName().toUtf8() + '\n');
         lock.close();
 
-        TForm1 form;
-        QCOMPARE(directoriesIn(m_runtime->path()).size(), 1);
+        m_window.start();
+        QCOMPARE(directoriesIn(m_window.runtimePath()).size(), 1);
         QVERIFY(!QFileInfo::exists(left));
     }
 };

@@ -10,11 +10,11 @@
 namespace
 {
 
-void turnWheel(QWidget* widget, QPoint delta)
+void turnWheel(QWidget* widget, QPoint delta, Qt::ScrollPhase phase = Qt::NoScrollPhase)
 {
     const QPoint position = widget->rect().center();
     QWheelEvent event(position, widget->mapToGlobal(position), QPoint(), delta, Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                      Qt::NoModifier, phase, false);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -38,13 +38,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("startRow");
         QTest::addColumn<QList<int>>("deltas");
         QTest::addColumn<int>("endRow");
-        QTest::newRow("one notch down") << 0 << QList<int>{-120} << 1;
-        QTest::newRow("one notch up") << 5 << QList<int>{120} << 4;
-        QTest::newRow("up at the first row") << 0 << QList<int>{120} << 0;
-        QTest::newRow("down at the last row") << 12 << QList<int>{-120} << 12;
-        QTest::newRow("a big turn still moves one") << 0 << QList<int>{-1200} << 1;
-        QTest::newRow("many small deltas") << 0 << QList<int>{-8, -8, -8, -8, -8} << 5;
-        QTest::newRow("zero moves back") << 4 << QList<int>{0} << 3;
+        QTest::addColumn<Qt::ScrollPhase>("phase");
+        const Qt::ScrollPhase wheel = Qt::NoScrollPhase;
+        QTest::newRow("one notch down") << 0 << QList<int>{-120} << 1 << wheel;
+        QTest::newRow("one notch up") << 5 << QList<int>{120} << 4 << wheel;
+        QTest::newRow("up at the first row") << 0 << QList<int>{120} << 0 << wheel;
+        QTest::newRow("down at the last row") << 12 << QList<int>{-120} << 12 << wheel;
+        QTest::newRow("a big turn still moves one") << 0 << QList<int>{-1200} << 1 << wheel;
+        QTest::newRow("many small deltas") << 0 << QList<int>{-8, -8, -8, -8, -8} << 5 << wheel;
+        QTest::newRow("zero moves back") << 4 << QList<int>{0} << 3 << wheel;
+        QTest::newRow("touchpad gesture begins") << 4 << QList<int>{0} << 4 << Qt::ScrollBegin;
+        QTest::newRow("touchpad gesture ends") << 4 << QList<int>{0} << 4 << Qt::ScrollEnd;
+        QTest::newRow("touchpad swipe") << 4 << QList<int>{-8, -8} << 6 << Qt::ScrollUpdate;
     }
 
     void eachTurnMovesOneRow()
@@ -52,9 +57,10 @@ private Q_SLOTS:
         QFETCH(int, startRow);
         QFETCH(QList<int>, deltas);
         QFETCH(int, endRow);
+        QFETCH(Qt::ScrollPhase, phase);
         grid()->setCurrentIndex(grid()->model()->index(startRow, 1));
         for (int delta : deltas)
-            turnWheel(grid()->viewport(), QPoint(0, delta));
+            turnWheel(grid()->viewport(), QPoint(0, delta), phase);
         QCOMPARE(grid()->currentIndex().row(), endRow);
         QCOMPARE(grid()->currentIndex().column(), 1);
     }
@@ -70,12 +76,14 @@ private Q_SLOTS:
 
     void theWholeGridTakesTheWheel()
     {
-        QScrollBar* bar = grid()->verticalScrollBar();
-        turnWheel(bar, QPoint(0, -120));
+        turnWheel(grid()->verticalScrollBar(), QPoint(0, -120));
         QCOMPARE(grid()->currentIndex().row(), 1);
-        // A sideways turn is not a step.
+    }
+
+    void sidewaysTurnIsNotAStep()
+    {
         turnWheel(grid()->viewport(), QPoint(-120, 0));
-        QCOMPARE(grid()->currentIndex().row(), 1);
+        QCOMPARE(grid()->currentIndex().row(), 0);
     }
 
     void otherControlsKeepTheirWheel()

@@ -18,12 +18,8 @@ read -ra command <<<"$(key Exec)"
 [[ $(command -v "${command[0]}") == "$stage/usr/bin/vendarro" ]] ||
     fail "Exec=${command[*]} does not start the installed program"
 
-runtime=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$runtime"' EXIT
-export XDG_RUNTIME_DIR=$runtime
-unset QT_QPA_PLATFORM
-"${command[@]}" &
-pid=$!
+source "$(dirname "$0")/../e2e/private_run.sh"
+start_private_run "${command[@]}"
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
 [[ -n $window ]] || fail "the window never showed"

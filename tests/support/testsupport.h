@@ -4,6 +4,7 @@
 #include "messagebox.h"
 #include "tform1.h"
 
+#include <QLabel>
 #include <QList>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -80,15 +81,37 @@ inline bool executeOn(const QString& database, const QString& statement)
     return ok;
 }
 
+// Clicks a button of a window as the user would.
+inline void clickButton(const QWidget& window, const char* name)
+{
+    QTest::mouseClick(window.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+}
+
+// What the status bar tells the user: the count, or what a search found.
+inline QString statusOf(const QWidget& window)
+{
+    return window.findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text();
+}
+
 // A shown window with its own runtime directory, its boxes recorded; made afresh
 // for every test function by calling open() from init() and close() from cleanup().
+// A test that sets the stage before the window starts calls prepare() from init()
+// and start() itself.
 class WindowFixture
 {
 public:
     void open()
     {
+        prepare();
+        start();
+    }
+    void prepare()
+    {
         m_runtime = std::make_unique<RuntimeDirectory>();
         m_boxes = std::make_unique<RecordedBoxes>();
+    }
+    void start()
+    {
         m_form = std::make_unique<TForm1>();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -102,15 +125,23 @@ public:
 
     TForm1& form() const { return *m_form; }
     RecordedBoxes& boxes() const { return *m_boxes; }
+    QString runtimePath() const { return m_runtime->path(); }
     template <typename Widget> Widget* widget(const char* name) const
     {
         return m_form->findChild<Widget*>(QLatin1String(name));
     }
     QTableView* grid() const { return widget<QTableView>("DBGrid1"); }
-    void click(const char* button) const
+    QString status() const { return statusOf(*m_form); }
+    // One column of the grid, top to bottom.
+    QStringList shown(int column) const
     {
-        QTest::mouseClick(widget<QPushButton>(button), Qt::LeftButton);
+        QStringList texts;
+        const QAbstractItemModel* model = grid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts.append(model->index(row, column).data().toString());
+        return texts;
     }
+    void click(const char* button) const { clickButton(*m_form, button); }
     bool execute(const QString& statement) const
     {
         return executeOn(m_form->WorkingDatabasePath(), statement);
