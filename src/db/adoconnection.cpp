@@ -1,5 +1,6 @@
 #include "adoconnection.h"
 
+#include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
 
@@ -44,6 +45,10 @@ bool ADOConnection::open()
         m_lastError = db.lastError();
         return false;
     }
+    // The file lies in memory already, in the system's cache; a page cache of the
+    // engine's own would only hold a second copy of it. A scan reads the pages again
+    // for about what copying them from that cache costs.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-64"));
     m_lastError = QSqlError();
     return true;
 }

@@ -359,8 +359,14 @@ void ADOQuery::fetchAll()
     // The statement runs again from the start; what it gives replaces the first rows.
     std::unique_ptr<Reader> reader = std::move(m_pending);
     QList<Field> fields;
-    for (const Field& field : std::as_const(m_fields))
+    for (const Field& field : std::as_const(m_fields)) {
         fields.append(Field{field.name, {}, {}, {}});
+        // Room for every counted row at once, and for text as long as the first
+        // rows' with a quarter to spare, rather than growing step by step.
+        fields.back().cells.reserve(m_rows);
+        if (m_read > 0)
+            fields.back().text.reserve(field.text.size() / m_read * m_rows * 5 / 4);
+    }
     int rows = 0;
     bool changed = false;
     if (!reader->read(fields, rows, -1)) {
