@@ -22,7 +22,11 @@ const QLatin1String directoryPrefix("vendarro-");
 const QLatin1String lockFileName("vendarro.lock");
 const QLatin1String databaseFileName("_.db");
 // The database and the files the engine may keep beside it while it is open.
-const char* const databaseFiles[] = {"_.db", "_.db-journal", "_.db-wal", "_.db-shm"};
+QList<QByteArray> databaseFiles()
+{
+    const QByteArray database(databaseFileName.data(), databaseFileName.size());
+    return {database, database + "-journal", database + "-wal", database + "-shm"};
+}
 
 // A directory may exist a moment before its lock does; a day is far beyond that.
 constexpr qint64 unlockedGraceSeconds = 24 * 60 * 60;
@@ -185,8 +189,8 @@ void WorkingCopy::remove()
     untrack(this);
 #ifdef Q_OS_UNIX
     // Through the handle: in the directory this run made, wherever its path now leads.
-    for (const char* name : databaseFiles)
-        ::unlinkat(m_directoryHandle, name, 0);
+    for (const QByteArray& name : databaseFiles())
+        ::unlinkat(m_directoryHandle, name.constData(), 0);
     if (stillNamedBy(m_directoryHandle, m_directory)) {
         m_lock.reset(); // unlocks and deletes the lock file, by a path that is still ours
         if (stillNamedBy(m_directoryHandle, m_directory))
@@ -202,8 +206,8 @@ void WorkingCopy::remove()
 #else
     const QFileInfo info(m_directory);
     if (info.isDir() && !info.isSymLink() && !info.isJunction()) {
-        for (const char* name : databaseFiles)
-            QFile::remove(m_directory + QLatin1Char('/') + QLatin1String(name));
+        for (const QByteArray& name : databaseFiles())
+            QFile::remove(m_directory + QLatin1Char('/') + QString::fromLatin1(name));
         m_lock.reset();
         QDir().rmdir(m_directory);
     } else {
