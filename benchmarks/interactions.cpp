@@ -1,9 +1,9 @@
 #include "interactions.h"
 
 #include "figures.h"
-#include "messagebox.h"
-#include "statements.h"
-#include "tform1.h"
+#include "forms/messagebox.h"
+#include "forms/statements.h"
+#include "forms/tform1.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

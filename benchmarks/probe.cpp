@@ -3,10 +3,10 @@
 // one's size that draws Chinese text in a grid and labels but has no database.
 // Reports the moment of its first paint and of "ready" (every row in the model)
 // on stdout, quits, and reports its peak memory.
-#include "adoquery.h"
-#include "application.h"
-#include "messagebox.h"
-#include "tform1.h"
+#include "app/application.h"
+#include "db/adoquery.h"
+#include "forms/messagebox.h"
+#include "forms/tform1.h"
 
 #include <QFile>
 #include <QLabel>

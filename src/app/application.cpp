@@ -1,7 +1,7 @@
-#include "application.h"
+#include "app/application.h"
 
-#include "errorreport.h"
-#include "songfont.h"
+#include "forms/errorreport.h"
+#include "forms/songfont.h"
 
 #include <QFile>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
-#include "application.h"
-#include "terminationsignals.h"
-#include "tform1.h"
+#include "app/application.h"
+#include "app/terminationsignals.h"
+#include "forms/tform1.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,4 +1,4 @@
-#include "adoconnection.h"
+#include "db/adoconnection.h"
 
 #include <QSqlQuery>
 #include <QUrl>

@@ -1,7 +1,7 @@
-#include "adoquery.h"
+#include "db/adoquery.h"
 
-#include "adoconnection.h"
-#include "engine.h"
+#include "db/adoconnection.h"
+#include "db/engine.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>

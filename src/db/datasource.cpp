@@ -1,6 +1,6 @@
-#include "datasource.h"
+#include "db/datasource.h"
 
-#include "adoquery.h"
+#include "db/adoquery.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "engine.h"
+#include "db/engine.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

@@ -1,4 +1,4 @@
-#include "res.h"
+#include "db/res.h"
 
 #include <QFile>
 #include <QResource>

@@ -1,4 +1,4 @@
-#include "workingcopy.h"
+#include "db/workingcopy.h"
 
 #include <QDateTime>
 #include <QDir>

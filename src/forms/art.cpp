@@ -1,4 +1,4 @@
-#include "art.h"
+#include "forms/art.h"
 
 #include <QImage>
 #include <QResource>

@@ -1,4 +1,4 @@
-#include "celltipdelegate.h"
+#include "forms/celltipdelegate.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,4 +1,4 @@
-#include "clickablelabel.h"
+#include "forms/clickablelabel.h"
 
 #include <QMouseEvent>
 

@@ -1,10 +1,10 @@
 // The clicked saying as a question and an answer, and copying it.
-#include "tform1.h"
+#include "forms/tform1.h"
 
-#include "adoquery.h"
-#include "errorreport.h"
-#include "eventhook.h"
-#include "messagebox.h"
+#include "db/adoquery.h"
+#include "forms/errorreport.h"
+#include "forms/eventhook.h"
+#include "forms/messagebox.h"
 #include "ui_tform1.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "errorreport.h"
+#include "forms/errorreport.h"
 
-#include "messagebox.h"
+#include "forms/messagebox.h"
 
 void throwDatabaseError(const QSqlError& error)
 {

@@ -1,12 +1,12 @@
 // Keeps the grid's current cell and the result set's current record in step, the
 // way a data-aware grid follows its dataset.
-#include "tform1.h"
+#include "forms/tform1.h"
 
-#include "adoquery.h"
-#include "celltipdelegate.h"
-#include "datasource.h"
-#include "eventhook.h"
-#include "gridaccessible.h"
+#include "db/adoquery.h"
+#include "db/datasource.h"
+#include "forms/celltipdelegate.h"
+#include "forms/eventhook.h"
+#include "forms/gridaccessible.h"
 #include "ui_tform1.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "gridaccessible.h"
+#include "forms/gridaccessible.h"
 
 #include <QHeaderView>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // The eight link controls. Each opens a page of one of the four sites, tagged
 // with the program and the version text as it reads at the moment of the click.
-#include "tform1.h"
+#include "forms/tform1.h"
 
-#include "errorreport.h"
+#include "forms/errorreport.h"
 #include "siteconfig.h"
 #include "ui_tform1.h"
 

@@ -1,6 +1,6 @@
-#include "messagebox.h"
+#include "forms/messagebox.h"
 
-#include "application.h"
+#include "app/application.h"
 
 #include <QPushButton>
 

@@ -1,13 +1,13 @@
 // Keyword search over both halves of every saying.
-#include "tform1.h"
+#include "forms/tform1.h"
 
-#include "adoconnection.h"
-#include "adoquery.h"
-#include "engine.h"
-#include "errorreport.h"
-#include "eventhook.h"
-#include "messagebox.h"
-#include "statements.h"
+#include "db/adoconnection.h"
+#include "db/adoquery.h"
+#include "db/engine.h"
+#include "forms/errorreport.h"
+#include "forms/eventhook.h"
+#include "forms/messagebox.h"
+#include "forms/statements.h"
 #include "ui_tform1.h"
 
 #include <QLabel>

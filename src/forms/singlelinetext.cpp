@@ -1,4 +1,4 @@
-#include "singlelinetext.h"
+#include "forms/singlelinetext.h"
 
 namespace
 {

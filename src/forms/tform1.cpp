@@ -1,13 +1,13 @@
-#include "tform1.h"
+#include "forms/tform1.h"
 
-#include "adoconnection.h"
-#include "adoquery.h"
-#include "datasource.h"
-#include "errorreport.h"
-#include "messagebox.h"
-#include "res.h"
+#include "db/adoconnection.h"
+#include "db/adoquery.h"
+#include "db/datasource.h"
+#include "db/res.h"
+#include "forms/errorreport.h"
+#include "forms/messagebox.h"
+#include "forms/statements.h"
 #include "siteconfig.h"
-#include "statements.h"
 #include "ui_tform1.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workingcopy.h"
+#include "db/workingcopy.h"
 
 #include <QMainWindow>
 

@@ -1,8 +1,8 @@
 // The mouse wheel over the grid steps the current record, one row per turn.
-#include "tform1.h"
+#include "forms/tform1.h"
 
-#include "adoquery.h"
-#include "eventhook.h"
+#include "db/adoquery.h"
+#include "forms/eventhook.h"
 #include "ui_tform1.h"
 
 #include <QWheelEvent>

@@ -1,10 +1,10 @@
 // The window's own shape and look, beyond what its definition can say: fixed
 // size, frame buttons, the texts built from settings, room for every label,
 // the keyboard path, and centring.
-#include "tform1.h"
+#include "forms/tform1.h"
 
-#include "art.h"
-#include "singlelinetext.h"
+#include "forms/art.h"
+#include "forms/singlelinetext.h"
 #include "siteconfig.h"
 #include "ui_tform1.h"
 

@@ -1,9 +1,9 @@
 // The database layer on its own: working copy, extraction, connection, result set, model.
-#include "adoconnection.h"
-#include "adoquery.h"
-#include "datasource.h"
-#include "res.h"
-#include "workingcopy.h"
+#include "db/adoconnection.h"
+#include "db/adoquery.h"
+#include "db/datasource.h"
+#include "db/res.h"
+#include "db/workingcopy.h"
 
 #include <QAbstractItemModelTester>
 #include <QLockFile>

@@ -1,6 +1,6 @@
 // Writing a resource out more than once: each copy is whole, however the bytes are
 // held, and the resource still reads as it did.
-#include "res.h"
+#include "db/res.h"
 
 #include <QFile>
 #include <QResource>

@@ -1,7 +1,7 @@
 // The result set's two ways of reading rows, straight from the engine and through
 // Qt's driver, and its put-off rows: each must give exactly what the driver reads.
-#include "adoconnection.h"
-#include "adoquery.h"
+#include "db/adoconnection.h"
+#include "db/adoquery.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 // The clicked saying in the detail box, and copying it, through the real window.
 #include "testsupport.h"
 
-#include "tform1.h"
+#include "forms/tform1.h"
 
 #include <QClipboard>
 #include <QHeaderView>

@@ -2,9 +2,9 @@
 // sees or does at that moment must be what a fully loaded list gives.
 #include "testsupport.h"
 
-#include "adoquery.h"
-#include "datasource.h"
-#include "tform1.h"
+#include "db/adoquery.h"
+#include "db/datasource.h"
+#include "forms/tform1.h"
 
 #include <QClipboard>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 // cells, copying a row, one-line boxes and what a screen reader is told.
 #include "testsupport.h"
 
-#include "tform1.h"
+#include "forms/tform1.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // Keyword search through the real window: matches, wildcards, messages, the prompt box.
 #include "testsupport.h"
 
-#include "tform1.h"
+#include "forms/tform1.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // Start-up, the full list, reload, edits, error reports and shutdown, through the real window.
 #include "testsupport.h"
 
-#include "tform1.h"
+#include "forms/tform1.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The wheel over the grid steps the current record, through the real window.
 #include "testsupport.h"
 
-#include "tform1.h"
+#include "forms/tform1.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

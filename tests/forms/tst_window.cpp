@@ -2,8 +2,8 @@
 // order, look, accessible names, the platform's own texts, and the web links.
 #include "testsupport.h"
 
+#include "forms/tform1.h"
 #include "siteconfig.h"
-#include "tform1.h"
 
 #include <QAccessible>
 #include <QDesktopServices>

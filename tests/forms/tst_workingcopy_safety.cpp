@@ -2,7 +2,7 @@
 // directory swapped under it, no place to put it, a file size limit.
 #include "testsupport.h"
 
-#include "tform1.h"
+#include "forms/tform1.h"
 
 #include <QLabel>
 #include <QTableView>

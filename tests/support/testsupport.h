@@ -1,8 +1,8 @@
 #pragma once
 
-#include "application.h"
-#include "messagebox.h"
-#include "tform1.h"
+#include "app/application.h"
+#include "forms/messagebox.h"
+#include "forms/tform1.h"
 
 #include <QLabel>
 #include <QList>

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Prepares the Windows cross toolchain: SQLite as one sqlite3.dll and a minimal Qt,
+# both built from Debian's own source packages with Debian's mingw-w64 compiler.
+# Builds once into a cache outside the clone, keyed by the versions, the configure
+# line and the patches; an interrupted run resumes where it stopped.
+# Prints the prefix (the folder holding bin/, lib/, plugins/) as its last line.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+QT_SOURCE_VERSION=6.4.2+dfsg-10
+SQLITE_SOURCE_VERSION=3.40.1-2+deb12u2
+TRIPLET=x86_64-w64-mingw32
+TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
+PATCHES_DIR="$root/tools/windows/patches"
+
+# A Qt with what the program and its tests use and nothing else. Freetype stays
+# (bundled): the offscreen platform plugin, which the tests run on, needs it.
+QT_FEATURES=(
+    -DFEATURE_dbus=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF -DFEATURE_androiddeployqt=OFF
+    -DFEATURE_windeployqt=OFF -DFEATURE_qmake=OFF
+    -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON
+    -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF
+    -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_mimer=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_doubleconversion=OFF
+    -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF
+    -DFEATURE_fontconfig=OFF -DFEATURE_pkg_config=OFF
+)
+
+cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/vendarro
+key=$({
+    echo "$QT_SOURCE_VERSION $SQLITE_SOURCE_VERSION $TRIPLET"
+    $TRIPLET-g++-posix --version | head -1
+    echo "${QT_FEATURES[*]}"
+    cat "$TOOLCHAIN_FILE"
+    cat "$PATCHES_DIR"/*.patch 2>/dev/null || true
+} | sha256sum | cut -c1-12)
+cache="$cache_root/windows-$key"
+prefix="$cache/prefix"
+mkdir -p "$cache"
+
+step() { echo "== toolchain: $*" >&2; }
+
+if [[ -f $cache/done ]]; then
+    echo "$prefix"
+    exit 0
+fi
+
+# Sources come from Debian's own archive, through a list of our own, so the
+# machine's apt set-up never changes.
+fetch_sources() {
+    local apt_dir="$cache/apt"
+    mkdir -p "$apt_dir/lists/partial" "$cache/src"
+    cat >"$apt_dir/sources.list" <<LIST
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main
+LIST
+    local apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=-"
+        -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+    if [[ ! -f $cache/src/.fetched ]]; then
+        step "fetching qt6-base $QT_SOURCE_VERSION and sqlite3 $SQLITE_SOURCE_VERSION from Debian"
+        apt-get "${apt_options[@]}" -qq update
+        (cd "$cache/src" && apt-get "${apt_options[@]}" -qq source --download-only \
+            "qt6-base=$QT_SOURCE_VERSION" "sqlite3=$SQLITE_SOURCE_VERSION")
+        touch "$cache/src/.fetched"
+    fi
+    if [[ ! -d $cache/src/qt6-base ]]; then
+        step "unpacking qt6-base"
+        rm -rf "$cache/src/qt6-base.tmp"
+        dpkg-source --no-check -x "$cache"/src/qt6-base_*.dsc "$cache/src/qt6-base.tmp" >/dev/null
+        for patch in "$PATCHES_DIR"/*.patch; do
+            [[ -f $patch ]] || continue
+            step "applying $(basename "$patch")"
+            patch -d "$cache/src/qt6-base.tmp" -p1 --quiet <"$patch"
+        done
+        mv "$cache/src/qt6-base.tmp" "$cache/src/qt6-base"
+    fi
+    if [[ ! -d $cache/src/sqlite3 ]]; then
+        step "unpacking sqlite3"
+        rm -rf "$cache/src/sqlite3.tmp"
+        dpkg-source --no-check -x "$cache"/src/sqlite3_*.dsc "$cache/src/sqlite3.tmp" >/dev/null
+        mv "$cache/src/sqlite3.tmp" "$cache/src/sqlite3"
+    fi
+}
+
+# SQLite's own cross configure runs a tool it cross-built, so the amalgamation is
+# made on the host and compiled into the DLL with one call.
+build_sqlite() {
+    [[ -f $prefix/bin/sqlite3.dll ]] && return
+    step "building sqlite3.dll"
+    local work="$cache/sqlite-build"
+    rm -rf "$work"
+    mkdir -p "$work" "$prefix/bin" "$prefix/lib" "$prefix/include"
+    (cd "$work" && "$cache/src/sqlite3/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null)
+    $TRIPLET-gcc-posix -O2 -shared -DSQLITE_API='__declspec(dllexport)' \
+        -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_RTREE \
+        -DSQLITE_THREADSAFE=1 -o "$work/sqlite3.dll" "$work/sqlite3.c" \
+        -Wl,--out-implib,"$work/libsqlite3.dll.a"
+    $TRIPLET-strip --strip-unneeded "$work/sqlite3.dll"
+    cp "$work/sqlite3.h" "$work/sqlite3ext.h" "$prefix/include/"
+    cp "$work/libsqlite3.dll.a" "$prefix/lib/"
+    cp "$work/sqlite3.dll" "$prefix/bin/sqlite3.dll"
+}
+
+build_qt() {
+    local build="$cache/qt-build"
+    mkdir -p "$build"
+    if [[ ! -f $build/build.ninja ]]; then
+        step "configuring Qt"
+        cmake -S "$cache/src/qt6-base" -B "$build" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON \
+            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+            -DQT_QMAKE_TARGET_MKSPEC=win32-g++ \
+            -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+            -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.dll.a" \
+            "${QT_FEATURES[@]}" >"$cache/qt-configure.log" 2>&1 ||
+            {
+                tail -40 "$cache/qt-configure.log" >&2
+                rm -f "$build/build.ninja"
+                exit 1
+            }
+    fi
+    step "building Qt (about 1,000 steps; resumes if interrupted)"
+    # Ninja's own [done/total] counter is the progress shown.
+    cmake --build "$build" --parallel "$(nproc)"
+    step "installing Qt into the cache"
+    cmake --install "$build" >/dev/null
+}
+
+fetch_sources
+build_sqlite
+build_qt
+touch "$cache/done"
+step "ready: $prefix"
+echo "$prefix"
