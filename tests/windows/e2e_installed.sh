@@ -7,7 +7,7 @@
 #   e2e_installed.sh INSTALLER WORK_DIR [SCREENSHOT.png]
 set -uo pipefail
 installer=$(realpath "$1")
-work=$2
+work=$(realpath -m "$2")
 screenshot=${3:-}
 caption="中国Vendarro 1.0.20100813"
 quit_button=(500 530) copy_button=(490 186) search_button=(330 186) keyword_box=(100 186)
@@ -58,12 +58,16 @@ installed=$local_app_data/Programs/Vendarro
 [[ -f $installed/vendarro.exe ]] && pass "installed into %LOCALAPPDATA%\\Programs\\Vendarro" ||
     die "nothing installed under $installed"
 [[ -f "$start_menu/中国Vendarro.lnk" ]] && pass "Start-menu entry 中国Vendarro" || fail "no Start-menu entry"
-registered=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
-for value in "DisplayName    REG_SZ    中国Vendarro" "DisplayVersion    REG_SZ    1.0.0.0" \
-    "Publisher    REG_SZ" "DisplayIcon    REG_SZ" "EstimatedSize    REG_DWORD" "UninstallString    REG_SZ"; do
-    grep -qF "$value" <<<"$registered" || fail "uninstall entry lacks '$value'"
+# Exported, the key is UTF-16 text whatever the console's code page.
+wine reg export "$uninstall_key" 'C:\uninstall.reg' /y >/dev/null 2>&1
+registered=$(iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/uninstall.reg" 2>/dev/null | tr -d '\r')
+rm -f "$WINEPREFIX/drive_c/uninstall.reg"
+entry_ok=1
+for value in '"DisplayName"="中国Vendarro"' '"DisplayVersion"="1.0.0.0"' '"Publisher"="the Vendarro developers"' \
+    '"DisplayIcon"=' '"EstimatedSize"=dword:' '"UninstallString"=' '"QuietUninstallString"='; do
+    grep -qF "$value" <<<"$registered" || { fail "uninstall entry lacks $value"; entry_ok=0; }
 done
-pass "uninstaller registered for the user"
+((entry_ok)) && pass "uninstaller registered for the user with name, version, publisher, icon and size"
 
 copies() { compgen -G "$temp/vendarro-*" || true; }
 start_program() {
@@ -103,7 +107,7 @@ sleep 0.5
 xdotool mousemove --window "$window" "${copy_button[@]}" click 1
 sleep 0.5
 first=$(clipboard)
-[[ $first == 阿斗当皇帝——* ]] && pass "first saying copied: $first" || fail "clipboard after 复制: '$first'"
+[[ $first == 题目:阿斗当皇帝* ]] && pass "first saying copied: $first" || fail "clipboard after 复制: '$first'"
 printf '显微镜' | xclip -selection clipboard
 xdotool mousemove --window "$window" "${keyword_box[@]}" click 1
 xdotool key --window "$window" ctrl+v
@@ -113,7 +117,7 @@ xdotool mousemove --window "$window" "${first_row[@]}" click 1
 xdotool mousemove --window "$window" "${copy_button[@]}" click 1
 sleep 0.5
 found=$(clipboard)
-[[ $found == *显微镜* ]] && pass "search for 显微镜 found: $found" || fail "after searching 显微镜 the clipboard is '$found'"
+[[ $found == 题目:* && $found == *显微镜* ]] && pass "search for 显微镜 found: $found" || fail "after searching 显微镜 the clipboard is '$found'"
 
 # A second run at once, each with its own copy; then 退出 ends the second.
 start_program
@@ -153,9 +157,12 @@ wineserver -w
 # Silent uninstall: every file and key the installer made goes.
 wine "$installed/uninstall.exe" /S >/dev/null 2>&1
 wineserver -w
-# The uninstaller runs a copy of itself from the temporary folder, which finishes later.
+# The uninstaller runs a copy of itself from the temporary folder, which Windows
+# deletes at the next start; a restart of the prefix does what that start does.
 for _ in $(seq 100); do [[ -e $installed ]] || break; sleep 0.1; done
-sleep 1
+wineserver -w
+wineboot --restart >/dev/null 2>&1
+wineserver -w
 after=$(snapshot)
 extra=$(comm -13 <(echo "$before") <(echo "$after"))
 [[ -z $extra ]] && pass "the uninstaller leaves nothing" || fail "left after uninstalling: $extra"

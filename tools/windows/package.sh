@@ -4,8 +4,8 @@
 #   tools/windows/package.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$1
-out=$2
+build=$(realpath "$1")
+out=$(realpath -m "$2")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 publisher="the Vendarro developers"
 
@@ -13,11 +13,13 @@ work="$build/packaging-work"
 stage="$work/Vendarro"
 rm -rf "$work" "$out"
 mkdir -p "$work/lists" "$out"
-cmake --install "$build" --prefix "$stage" --strip >/dev/null
+cmake --install "$build" --prefix "$stage" >/dev/null
+# Debug information stays with the build; Qt and the runtime come with theirs.
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 cp "$root/resources/art/vendarro.ico" "$work/vendarro.ico"
 
 zip=$out/vendarro-$version-windows-x64.zip
-(cd "$work" && zip -q -r -X "$(realpath "$out")/$(basename "$zip")" Vendarro)
+(cd "$work" && zip -q -r -X "$zip" Vendarro)
 
 # What the installer copies and, in reverse, what its uninstaller removes: exactly
 # the staged files and folders, nothing by wildcard.
@@ -44,7 +46,7 @@ zip=$out/vendarro-$version-windows-x64.zip
 installer=$out/vendarro-$version-setup-x64.exe
 size_kb=$(du -sk "$stage" | cut -f1)
 makensis -V2 -INPUTCHARSET UTF8 -NOCD \
-    "-DSTAGE=$stage" "-DOUTFILE=$(realpath "$out")/$(basename "$installer")" \
+    "-DSTAGE=$stage" "-DOUTFILE=$installer" \
     "-DVERSION=$version" "-DPUBLISHER=$publisher" "-DSIZE_KB=$size_kb" "-DFILES=$work/lists" \
     "$root/packaging/windows/installer.nsi" >&2
 

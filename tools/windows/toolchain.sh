@@ -43,16 +43,19 @@ mkdir -p "$cache"
 
 step() { echo "== toolchain: $*" >&2; }
 
-# The licence texts a distribution of the program carries beside these libraries.
-copy_licenses() {
-    mkdir -p "$prefix/licenses"
+# The licence texts a distribution of the program carries beside these libraries, and
+# Qt's own Chinese texts where this Qt looks for them (a translation is data, the
+# same on every system), so that programs run from the prefix speak as shipped.
+add_data() {
+    mkdir -p "$prefix/licenses" "$prefix/translations"
+    cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$prefix/translations/"
     cp "$cache/src/qt6-base/LICENSES/LGPL-3.0-only.txt" "$cache/src/qt6-base/LICENSES/GPL-3.0-only.txt" \
         "$prefix/licenses/"
     cp "$cache/src/sqlite3/LICENSE.md" "$prefix/licenses/SQLite.md"
 }
 
 if [[ -f $cache/done ]]; then
-    [[ -f $prefix/licenses/SQLite.md ]] || copy_licenses
+    [[ -f $prefix/translations/qtbase_zh_CN.qm ]] || add_data
     echo "$prefix"
     exit 0
 fi
@@ -145,7 +148,7 @@ build_qt() {
 fetch_sources
 build_sqlite
 build_qt
-copy_licenses
+add_data
 touch "$cache/done"
 step "ready: $prefix"
 echo "$prefix"
