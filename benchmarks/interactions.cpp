@@ -1,8 +1,8 @@
 #include "interactions.h"
 
+#include "db/statements.h"
 #include "figures.h"
 #include "forms/messagebox.h"
-#include "forms/statements.h"
 #include "forms/tform1.h"
 
 #include <QCoreApplication>
@@ -199,7 +199,7 @@ void sampleSearch(const QString& keyword)
     // The SQL the click runs, alone: with no match, the full list comes back too.
     timer.start();
     if (bench.rawQuery(Statements::matchingSayings, pattern(keyword)) == 0)
-        bench.rawQuery(Statements::everySaying);
+        bench.rawQuery(Statements::allSayings);
     figures().add(figure + ".raw", msSince(timer));
 
     timer.start();

@@ -2,8 +2,8 @@
 // same run, and prints one table and one summary line. With --smoke every
 // benchmark runs once and the program only checks that each produced a figure.
 #include "app/application.h"
+#include "db/statements.h"
 #include "figures.h"
-#include "forms/statements.h"
 #include "interactions.h"
 #include "startup.h"
 
