@@ -14,8 +14,8 @@ inline constexpr QStringView matchingSayings =
 // The engine refuses a pattern longer than its limit, which only a keyword far
 // longer than any saying reaches. A text shorter than the pattern's characters
 // other than % cannot match it, so testing the length first keeps the engine from
-// ever comparing such a pattern and changes no result. The test costs a third more
-// per row, so it is kept for the patterns that need it.
+// ever comparing such a pattern and changes no result. The test costs a third to
+// a half more per row, so it is kept for the patterns that need it.
 inline constexpr QStringView matchingLongKeyword =
     u"Select 编号,标题,内容 from data where"
     u" (length(标题) >= length(replace(:keyword, '%', '')) and 标题 like :keyword)"
