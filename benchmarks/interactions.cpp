@@ -1,8 +1,7 @@
 #include "interactions.h"
 
-#include "figures.h"
+#include "db/statements.h"
 #include "forms/messagebox.h"
-#include "forms/statements.h"
 #include "forms/tform1.h"
 
 #include <QCoreApplication>
@@ -155,7 +154,7 @@ Bench& instance()
 }
 
 // Clicks a button and times what the user waits for, up to the grid's repaint.
-void timeClick(const Bench& bench, const char* button, const std::string& figure)
+double timeClick(const Bench& bench, const char* button)
 {
     const int paints = bench.gridPaints();
     QElapsedTimer timer;
@@ -164,7 +163,7 @@ void timeClick(const Bench& bench, const char* button, const std::string& figure
     settle();
     if (bench.gridPaints() == paints)
         qFatal("the grid was not painted after the click");
-    figures().add(figure, msSince(timer));
+    return msSince(timer);
 }
 
 QString pattern(const QString& keyword)
@@ -177,52 +176,46 @@ QString pattern(const QString& keyword)
 QList<Keyword> keywords()
 {
     return {
-        {QStringLiteral("人"), QStringLiteral("common")},
-        {QStringLiteral("皇帝"), QStringLiteral("two characters")},
-        {QStringLiteral("显微镜"), QStringLiteral("rare")},
-        {QStringLiteral("火星人登月"), QStringLiteral("no match, full list back")},
-        {QStringLiteral("皇_"), QStringLiteral("with _")},
+        {QStringLiteral("人"), "common"},      {QStringLiteral("皇帝"), "two_characters"},
+        {QStringLiteral("显微镜"), "rare"},    {QStringLiteral("火星人登月"), "no_match"},
+        {QStringLiteral("皇_"), "underscore"},
     };
 }
 
-std::string searchFigure(const QString& keyword)
-{
-    return "search " + keyword.toStdString();
-}
-
-void sampleSearch(const QString& keyword)
+Search sampleSearch(const QString& keyword)
 {
     const Bench& bench = instance();
-    const std::string figure = searchFigure(keyword);
+    Search sample;
     QElapsedTimer timer;
 
     // The SQL the click runs, alone: with no match, the full list comes back too.
     timer.start();
     if (bench.rawQuery(Statements::matchingSayings, pattern(keyword)) == 0)
-        bench.rawQuery(Statements::everySaying);
-    figures().add(figure + ".raw", msSince(timer));
+        bench.rawQuery(Statements::allSayings);
+    sample.rawMs = msSince(timer);
 
     timer.start();
     bench.scan(keyword);
-    figures().add(figure + ".scan", msSince(timer));
+    sample.scanMs = msSince(timer);
 
     bench.control<QLineEdit>("searchkeyword")->setText(keyword);
-    timeClick(bench, "Button_Search", figure);
+    sample.ms = timeClick(bench, "Button_Search");
+    return sample;
 }
 
-void sampleReload()
+Reload sampleReload()
 {
     const Bench& bench = instance();
+    Reload sample;
     QElapsedTimer timer;
-
     timer.start();
     bench.rawQuery(Statements::allSayings);
-    figures().add("reload.raw", msSince(timer));
-
-    timeClick(bench, "Button_Refresh", "reload");
+    sample.rawMs = msSince(timer);
+    sample.ms = timeClick(bench, "Button_Refresh");
+    return sample;
 }
 
-void sampleDetail(int click)
+double sampleDetail(int click)
 {
     const Bench& bench = instance();
     QTableView* grid = bench.control<QTableView>("DBGrid1");
@@ -238,7 +231,7 @@ void sampleDetail(int click)
     settle();
     if (click > 0 && bench.gridPaints() == paints)
         qFatal("the grid was not painted after the click");
-    figures().add("detail", msSince(timer));
+    return msSince(timer);
 }
 
 int matchCount(const QString& keyword)

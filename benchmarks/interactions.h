@@ -7,21 +7,29 @@
 namespace interactions
 {
 
-// The keywords searched for, each with a short label for the table.
+// The keywords searched for, each with a name for its benchmark.
 struct Keyword {
     QString text;
-    QString label;
+    const char* name;
 };
 QList<Keyword> keywords();
 
-// One sample of each: searching, reloading, the detail text. Figures are added
-// under the names below; the window is made at the first call.
-void sampleSearch(const QString& keyword);
-void sampleReload();
-void sampleDetail(int click);
+// One sample of each, in milliseconds: our click, beside the reference taken just
+// before it. The window is made at the first call.
+struct Search {
+    double ms = 0;
+    double rawMs = 0;  // the SQL the click runs, alone
+    double scanMs = 0; // a substring test on rows in memory: the floor
+};
+Search sampleSearch(const QString& keyword);
+struct Reload {
+    double ms = 0;
+    double rawMs = 0;
+};
+Reload sampleReload();
+double sampleDetail(int click);
 
-std::string searchFigure(const QString& keyword); // our click; suffixed ".raw" and ".scan"
-int matchCount(const QString& keyword);           // by the raw query
+int matchCount(const QString& keyword); // by the raw query
 int sayingCount();
 
 // Closes the window and the connections; before the application object goes.

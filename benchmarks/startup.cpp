@@ -1,7 +1,5 @@
 #include "startup.h"
 
-#include "figures.h"
-
 #include <QByteArray>
 
 #include <cerrno>
@@ -127,7 +125,7 @@ std::optional<Run> runProbe(const QString& probe, const QStringList& arguments, 
     return run;
 }
 
-void sample(const QString& probe)
+Sample sample(const QString& probe)
 {
     // The references are given the real window's size, whatever the layout makes
     // it; the three take turns at going first, so none always finds the caches warm.
@@ -157,18 +155,7 @@ void sample(const QString& probe)
         if (!error.isEmpty())
             qFatal("%s", qPrintable(error));
     }
-
-    figures().add("startup.wall", form->wallMs);
-    figures().add("startup.cpu", form->cpuMs);
-    figures().add("startup.ready", form->readyMs);
-    figures().add("startup.peak", form->peakMiB);
-    figures().add("startup.wall.empty", empty->wallMs);
-    figures().add("startup.cpu.empty", empty->cpuMs);
-    figures().add("startup.peak.empty", empty->peakMiB);
-    figures().add("startup.wall.fair", fair->wallMs);
-    figures().add("startup.cpu.fair", fair->cpuMs);
-    figures().add("startup.ready.fair", fair->readyMs);
-    figures().add("startup.peak.fair", fair->peakMiB);
+    return {*form, *empty, *fair};
 }
 
 } // namespace startup

@@ -22,8 +22,13 @@ struct Run {
 // arguments: "form", or "empty" or "fair" with a width and a height.
 std::optional<Run> runProbe(const QString& probe, const QStringList& arguments, QString* error);
 
-// One sample of each window, in turns; figures "startup.*", the references'
-// suffixed ".empty" and ".fair".
-void sample(const QString& probe);
+// One start of each window, in turns: the real one, an empty main window, and a
+// fair window with a grid of Chinese text but no database, both of its size.
+struct Sample {
+    Run form;
+    Run empty;
+    Run fair;
+};
+Sample sample(const QString& probe);
 
 } // namespace startup

@@ -5,7 +5,6 @@
 VENDARRO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev
-    libsqlite3-dev
     fonts-arphic-uming
 )
 # x11-utils and x11-xserver-utils read the caption and set a scaled desktop's

@@ -14,7 +14,6 @@ public:
     ~ADOConnection() override;
 
     void setDatabasePath(const QString& path);
-    QString databasePath() const { return m_path; }
 
     // Opens the existing file read-write; a missing file is an error, never a new database.
     bool open();

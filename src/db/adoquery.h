@@ -10,15 +10,17 @@
 #include <optional>
 
 class ADOConnection;
+class QSqlQuery;
 
-// The program's one result set: a select statement with at most one bound text
-// parameter, and a static snapshot of the rows it returned, with a current row.
-// Edits are posted to the database and kept in the snapshot.
+// The program's one result set: the sayings the grid shows, as a static snapshot
+// of the rows, with a current row. Edits are posted to the database and kept in
+// the snapshot.
 //
-// An open can read just the first rows and count the rest, leaving them to
-// fetchAll(), which runs the statement again; any read of a row not yet there
-// fetches all of them first, so no caller ever sees a partial snapshot, only its
-// cost put off. Meanwhile the statement holds no lock on the database.
+// An open can read just the first rows and the count, keeping the statement open
+// for the rest, which fetchAll() reads; any read of a row not yet there, and any
+// edit, reads all of them first, so no caller ever sees a partial snapshot, only
+// its cost put off. The open statement keeps the rows and the count one read of
+// the database: a writer on another connection waits until the rest is read.
 class ADOQuery : public QObject
 {
     Q_OBJECT
@@ -26,35 +28,27 @@ public:
     explicit ADOQuery(ADOConnection* connection, QObject* parent = nullptr);
     ~ADOQuery() override;
 
-    // Takes effect at the next open, which replaces the rows; forgets the old parameter.
-    void setSQL(const QString& statement);
-    QString sql() const { return m_sql; }
-    // The one bound parameter, named in the statement as :name (it may stand there twice).
-    void setParameter(const QString& name, const QString& value) { m_parameter = {name, value}; }
-
-    // Edits are written back to this table, the row found by this key field.
-    void setUpdateTarget(const QString& table, const QString& keyField);
+    // Each replaces the rows and makes the first one current; false, with
+    // lastError(), when the engine fails.
+    bool openAllSayings();
+    // The sayings with the keyword in either half; % and _ in it are wildcards.
+    bool openMatching(const QString& keyword);
+    void close();
+    bool isActive() const { return m_active; }
+    QSqlError lastError() const { return m_lastError; }
 
     // The next open, and only that one, reads this many rows and the count; the
     // rest wait for fetchAll() or the first read that needs them.
     void deferRowsAfter(int rows) { m_firstRows = rows; }
-    // Reads rows through Qt's driver even where the engine could be used directly.
-    void setReadThroughQt(bool throughQt) { m_readThroughQt = throughQt; }
-    bool readsThroughEngine() const { return m_readsThroughEngine; } // at the last open
-
-    bool open(); // runs the statement; the first row becomes current
-    void close();
-    bool isActive() const { return m_active; }
     bool isComplete() const { return !m_pending; }
     void fetchAll(); // reads any rows an open put off; completed() follows
-    QSqlError lastError() const { return m_lastError; }
 
     int recordCount() const { return m_rows; }
     bool isEmpty() const { return m_rows == 0; } // end of data right after opening
     int fieldCount() const { return int(m_fields.size()); }
     QString fieldName(int field) const;
     QVariant value(int row, int field) const;
-    QString text(int row, int field) const; // value() as text, without the QVariant
+    QString text(int row, int field) const; // value() as text; null for no value
 
     int currentRow() const { return m_current; } // -1 when there are no rows
     void setCurrentRow(int row);                 // clamped to the rows there are
@@ -75,8 +69,8 @@ Q_SIGNALS:
 
 private:
     // One field of the snapshot, column by column: a cell per row, and the text of
-    // all its rows in one buffer, so a snapshot of thousands of rows costs a few
-    // allocations rather than several per row.
+    // all its rows in one buffer, so that thousands of rows cost a few allocations
+    // rather than one or more per value.
     struct Cell {
         enum Kind : quint8 { Null, Integer, Real, Text, Blob } kind = Null;
         qint32 size = 0; // characters of text, bytes of a blob
@@ -92,30 +86,26 @@ private:
         QString text;
         QByteArray blobs;
     };
-    class Reader;
-    class EngineReader;
-    class QtReader;
-    // Prepares the statement and binds the parameter; sets lastError on failure.
-    std::unique_ptr<Reader> start(const QString& statement);
-    std::optional<int> countRows();      // of the statement, by the engine
-    bool have(int row, int field) const; // fetching put-off rows when needed
-    void resetViewsLater();
-    static bool sameRows(const QList<Field>& a, const QList<Field>& b, int rows);
+
+    bool open(QStringView statement, const QString& pattern = {});
+    // Prepared, bound and run, on its first row; null, with lastError, on failure.
+    std::unique_ptr<QSqlQuery> execute(QStringView statement, const QString& pattern);
+    std::optional<int> countRows(QStringView statement, const QString& pattern);
+    // Appends up to limit rows (all with a negative limit) to fields, counting them
+    // in rows; true once the statement is done: at its end, or failed.
+    static bool readRows(QSqlQuery& query, int limit, QList<Field>& fields, int& rows);
     static void setCell(Field& field, Cell& cell, const QVariant& value);
+    void showRows(QList<Field> fields, int read, int counted, std::unique_ptr<QSqlQuery> pending);
+    bool ensureCell(int row, int field) const; // reading put-off rows when needed
+    void resetViewsLater();
 
     ADOConnection* m_connection;
-    QString m_sql;
-    std::optional<std::pair<QString, QString>> m_parameter;
-    QString m_updateTable;
-    QString m_keyField;
     bool m_active = false;
-    bool m_readThroughQt = false;
-    bool m_readsThroughEngine = false;
     int m_firstRows = -1;
     QList<Field> m_fields;
-    int m_rows = 0;                    // as counted; the views are told this many
-    int m_read = 0;                    // in the snapshot
-    std::unique_ptr<Reader> m_pending; // the statement, part-way through its rows
+    int m_rows = 0;                       // as counted; the views are told this many
+    int m_read = 0;                       // in the snapshot
+    std::unique_ptr<QSqlQuery> m_pending; // the statement, part-way through its rows
     int m_current = -1;
     QSqlError m_lastError;
 };

@@ -17,8 +17,6 @@ class DataSource : public QAbstractTableModel
 public:
     explicit DataSource(ADOQuery* query, QObject* parent = nullptr);
 
-    ADOQuery* query() const { return m_query; }
-
     // How big a header section with this text is. Given, the model answers a view's
     // size questions itself, once per text, where the view would measure every
     // section it looks at.

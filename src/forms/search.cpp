@@ -1,13 +1,10 @@
 // Keyword search over both halves of every saying.
 #include "forms/tform1.h"
 
-#include "db/adoconnection.h"
 #include "db/adoquery.h"
-#include "db/engine.h"
 #include "forms/errorreport.h"
 #include "forms/eventhook.h"
 #include "forms/messagebox.h"
-#include "forms/statements.h"
 #include "ui_tform1.h"
 
 #include <QLabel>
@@ -66,20 +63,15 @@ void TForm1::SearchSayings()
         return;
     }
 
-    // The keyword travels as a bound parameter: whatever is typed stays text.
-    const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
-    const bool overLimit = pattern.toUtf8().size() > likePatternLimit(ADOConnection1->database());
-    ADOQuery1->setSQL(
-        (overLimit ? Statements::matchingLongKeyword : Statements::matchingSayings).toString());
-    ADOQuery1->setParameter(QStringLiteral("keyword"), pattern);
-    openQuery();
+    if (!ADOQuery1->openMatching(keyword))
+        throwDatabaseError(ADOQuery1->lastError());
     StatusPanel0->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
                           QString::number(ADOQuery1->recordCount()) + QStringLiteral("条"));
 
     if (ADOQuery1->isEmpty()) {
         MessageBox::showMessage(this, QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
-        ADOQuery1->setSQL(Statements::everySaying.toString());
-        openQuery();
+        if (!ADOQuery1->openAllSayings())
+            throwDatabaseError(ADOQuery1->lastError());
     }
     FormatGridColumns();
 }

@@ -6,7 +6,6 @@
 #include "db/res.h"
 #include "forms/errorreport.h"
 #include "forms/messagebox.h"
-#include "forms/statements.h"
 #include "siteconfig.h"
 #include "ui_tform1.h"
 
@@ -34,7 +33,6 @@ TForm1::TForm1(QWidget* parent)
     ui->StatusBar1->addWidget(StatusPanel0);
     ui->StatusBar1->addWidget(StatusPanel1);
 
-    ADOQuery1->setUpdateTarget(QStringLiteral("data"), QStringLiteral("编号"));
     bindGrid();
     connectHandlers();
     connectLinks();
@@ -101,16 +99,10 @@ void TForm1::Button_CloseClick()
 
 void TForm1::ReloadAllSayings()
 {
-    ADOQuery1->setSQL(Statements::allSayings.toString());
-    openQuery();
+    if (!ADOQuery1->openAllSayings())
+        throwDatabaseError(ADOQuery1->lastError());
     FormatGridColumns();
     StatusPanel0->setText(QStringLiteral("共%1条信息").arg(ADOQuery1->recordCount()));
-}
-
-void TForm1::openQuery()
-{
-    if (!ADOQuery1->open())
-        throwDatabaseError(ADOQuery1->lastError());
 }
 
 void TForm1::FormatGridColumns()

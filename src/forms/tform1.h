@@ -62,7 +62,6 @@ private:
     void CopyCurrentSaying();
     void installGridWheelHook();
     void DeployDatabase();
-    void openQuery(); // raises the engine's error
     void setUpWindow();
     void connectLinks();
 

@@ -1,7 +1,8 @@
-// The result set's two ways of reading rows, straight from the engine and through
-// Qt's driver, and its put-off rows: each must give exactly what the driver reads.
+// The result set's snapshot and its put-off rows: whatever has been read so far,
+// callers must see exactly the rows the statement gives, and the count of them.
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
+#include "db/statements.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -24,17 +25,40 @@ private:
         ADOConnection connection;
         ADOQuery query{&connection};
     };
-    // The whole table, opened with only its first rows read.
+    // Every row, opened with only the first few read.
     std::unique_ptr<Opened> openPartRead()
     {
         auto opened = std::make_unique<Opened>();
         opened->connection.setDatabasePath(m_path);
-        opened->query.setUpdateTarget(QStringLiteral("data"), QStringLiteral("编号"));
-        opened->query.setSQL(QStringLiteral("Select * from data"));
         opened->query.deferRowsAfter(3);
-        if (!opened->query.open())
+        if (!opened->query.openAllSayings() || opened->query.isComplete())
             return {};
         return opened;
+    }
+
+    // What Qt's driver reads for the same statement, on a connection of its own.
+    QList<QVariantList> rowsOf(QStringView statement, const QString& pattern = {})
+    {
+        QList<QVariantList> rows;
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("driver"));
+            db.setDatabaseName(m_path);
+            db.open();
+            QSqlQuery driver(db);
+            driver.prepare(statement.toString());
+            if (!pattern.isNull())
+                driver.bindValue(QStringLiteral(":keyword"), pattern);
+            driver.exec();
+            while (driver.next()) {
+                QVariantList row;
+                for (int field = 0; field < driver.record().count(); ++field)
+                    row.append(driver.value(field));
+                rows.append(row);
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("driver"));
+        return rows;
     }
 
 private Q_SLOTS:
@@ -67,96 +91,87 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("make"));
     }
 
-    void bothWaysReadTheSameRows_data()
+    void snapshotHoldsWhatTheStatementGives_data()
     {
-        QTest::addColumn<bool>("throughQt");
         QTest::addColumn<int>("firstRows");
-        QTest::addColumn<QString>("statement");
-        QTest::addColumn<QString>("parameter");
-        const QString all = QStringLiteral("Select * from data");
-        const QString matching =
-            QStringLiteral("Select * from data where 标题 like :k or 内容 like :k");
-        for (const bool throughQt : {false, true}) {
-            const char* way = throughQt ? "through Qt" : "from the engine";
-            QTest::addRow("%s, every row", way) << throughQt << -1 << all << QString();
-            QTest::addRow("%s, first rows then the rest", way)
-                << throughQt << 7 << all << QString();
-            QTest::addRow("%s, first rows, a parameter twice", way)
-                << throughQt << 2 << matching << QStringLiteral("%1%");
-            QTest::addRow("%s, fewer rows than the first screen", way)
-                << throughQt << 30 << matching << QStringLiteral("%答案3%");
-            QTest::addRow("%s, no rows", way) << throughQt << 5 << matching << QStringLiteral("无");
-        }
+        QTest::addColumn<QString>("keyword"); // null: every saying
+        QTest::newRow("every row") << -1 << QString();
+        QTest::newRow("first rows, then the rest") << 7 << QString();
+        QTest::newRow("first rows, matching") << 2 << QStringLiteral("1");
+        QTest::newRow("exactly the first screen") << rowCount << QString();
+        QTest::newRow("fewer rows than the first screen") << 30 << QStringLiteral("答案3");
+        QTest::newRow("no rows") << 5 << QStringLiteral("无");
     }
 
-    void bothWaysReadTheSameRows()
+    void snapshotHoldsWhatTheStatementGives()
     {
-        QFETCH(bool, throughQt);
         QFETCH(int, firstRows);
-        QFETCH(QString, statement);
-        QFETCH(QString, parameter);
-
+        QFETCH(QString, keyword);
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
-        query.setReadThroughQt(throughQt);
-        query.setSQL(statement);
-        if (!parameter.isNull())
-            query.setParameter(QStringLiteral("k"), parameter);
         query.deferRowsAfter(firstRows);
-        QSignalSpy completed(&query, &ADOQuery::completed);
-        QVERIFY2(query.open(), qPrintable(query.lastError().text()));
-        // On this system Qt's driver and the program share one engine.
-        QCOMPARE(query.readsThroughEngine(), !throughQt);
+        QVERIFY(keyword.isNull() ? query.openAllSayings() : query.openMatching(keyword));
+        const QList<QVariantList> expected =
+            keyword.isNull() ? rowsOf(Statements::allSayings)
+                             : rowsOf(Statements::matchingSayings,
+                                      QLatin1Char('%') + keyword + QLatin1Char('%'));
 
-        QSqlQuery driver(connection.database());
-        QVERIFY(driver.prepare(statement));
-        if (!parameter.isNull())
-            driver.bindValue(QStringLiteral(":k"), parameter);
-        QVERIFY(driver.exec());
-        QList<QVariantList> expected;
-        while (driver.next()) {
-            QVariantList row;
-            for (int field = 0; field < driver.record().count(); ++field)
-                row.append(driver.value(field));
-            expected.append(row);
-        }
         // The count is whole from the open on, whatever has been read so far.
         QCOMPARE(query.recordCount(), expected.size());
-        QCOMPARE(query.isComplete(), firstRows < 0 || expected.size() < firstRows);
-        QCOMPARE(completed.count(), query.isComplete() ? 1 : 0);
-        QCOMPARE(query.fieldCount(), driver.record().count());
-
         // Read from the last row back, so a put-off row is the first one asked for.
         for (int row = int(expected.size()) - 1; row >= 0; --row)
             for (int field = 0; field < query.fieldCount(); ++field) {
                 QCOMPARE(query.value(row, field), expected.at(row).at(field));
                 QCOMPARE(query.text(row, field), expected.at(row).at(field).toString());
             }
-        QVERIFY(query.isComplete());
-        QCOMPARE(completed.count(), 1);
         QCOMPARE(query.recordCount(), expected.size());
     }
 
-    void putOffRowsGoWithTheNextOpenOrClose()
+    void completedIsToldOnceWhenEveryRowIsIn_data()
+    {
+        QTest::addColumn<int>("firstRows");
+        QTest::addColumn<bool>("completeAtOpen");
+        QTest::newRow("every row at the open") << -1 << true;
+        QTest::newRow("all rows fit the first screen") << rowCount << true;
+        QTest::newRow("rows put off") << 3 << false;
+    }
+
+    void completedIsToldOnceWhenEveryRowIsIn()
+    {
+        QFETCH(int, firstRows);
+        QFETCH(bool, completeAtOpen);
+        ADOConnection connection;
+        connection.setDatabasePath(m_path);
+        ADOQuery query(&connection);
+        QSignalSpy completed(&query, &ADOQuery::completed);
+        query.deferRowsAfter(firstRows);
+        QVERIFY(query.openAllSayings());
+        QCOMPARE(query.isComplete(), completeAtOpen);
+        QCOMPARE(completed.count(), completeAtOpen ? 1 : 0);
+        query.text(rowCount - 1, 2);
+        QVERIFY(query.isComplete());
+        QCOMPARE(completed.count(), 1);
+    }
+
+    void rowsArePutOffForOneOpenOnly()
     {
         auto opened = openPartRead();
         QVERIFY(opened);
-        ADOConnection& connection = opened->connection;
-        ADOQuery& query = opened->query;
-        QVERIFY(!query.isComplete());
-        // The put-off only holds for the one open.
-        QVERIFY(query.open());
-        QVERIFY(query.isComplete());
+        QVERIFY(opened->query.openAllSayings());
+        QVERIFY(opened->query.isComplete());
+    }
 
-        query.deferRowsAfter(3);
-        QVERIFY(query.open());
-        // A statement still stepping would keep the connection from closing.
-        connection.close();
-        QVERIFY(!connection.isOpen());
-        QVERIFY(!query.isActive());
-        QCOMPARE(query.recordCount(), 0);
-        QCOMPARE(query.text(10, 1), QString());
+    // A statement still stepping would keep the connection from closing.
+    void closingTheConnectionDropsThePutOffRows()
+    {
+        auto opened = openPartRead();
+        QVERIFY(opened);
+        opened->connection.close();
+        QVERIFY(!opened->connection.isOpen());
+        QVERIFY(!opened->query.isActive());
+        QCOMPARE(opened->query.recordCount(), 0);
+        QCOMPARE(opened->query.text(10, 1), QString());
     }
 
     // Whoever hears that every row is in may close the connection at once: nothing
@@ -173,50 +188,59 @@ private Q_SLOTS:
         QVERIFY2(!closing.isValid(), qPrintable(closing.text()));
     }
 
-    // Put-off rows hold no lock: another connection can write meanwhile, and what
-    // it wrote is what the rest of the rows then show, the views told of it.
-    void writerIsNotLockedOutByPutOffRows()
+    // The count and the rows are one read of the database: what another connection
+    // writes before the rest is read shows in neither.
+    void putOffRowsAreTheRowsCountedAtTheOpen()
     {
+        const QList<QVariantList> before = rowsOf(Statements::allSayings);
         auto opened = openPartRead();
         QVERIFY(opened);
-        ADOConnection& connection = opened->connection;
         ADOQuery& query = opened->query;
         QSignalSpy reset(&query, &ADOQuery::reset);
+        bool wrote = false;
         {
             QSqlDatabase writer =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
             writer.setDatabaseName(m_path);
+            writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
             QVERIFY(writer.open());
-            QSqlQuery change(writer);
-            QVERIFY2(change.exec(QStringLiteral("UPDATE data SET 内容 = '新' WHERE 编号 = 1")),
-                     qPrintable(change.lastError().text()));
-            QVERIFY(change.exec(QStringLiteral("INSERT INTO data VALUES (99, '多', '一行')")));
+            wrote = QSqlQuery(writer).exec(
+                QStringLiteral("INSERT INTO data VALUES (99, '多', '一行')"));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("writer"));
 
-        QCOMPARE(query.text(rowCount, 2), QString()); // as counted at the open
         query.fetchAll();
-        QCOMPARE(query.text(0, 2), QStringLiteral("新"));
-        QTRY_COMPARE(reset.count(), 1);
-        QCOMPARE(query.recordCount(), rowCount + 1);
-        QCOMPARE(query.text(rowCount, 2), QStringLiteral("一行"));
-
-        QSqlQuery undo(connection.database());
-        QVERIFY(undo.exec(QStringLiteral("DELETE FROM data WHERE 编号 = 99")));
-        QVERIFY(undo.exec(QStringLiteral("UPDATE data SET 内容 = '答案0' WHERE 编号 = 1")));
+        QCoreApplication::processEvents();
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(query.recordCount(), rowCount);
+        for (int row = 0; row < rowCount; ++row)
+            QCOMPARE(query.value(row, 0), before.at(row).at(0));
+        if (wrote) {
+            QSqlQuery undo(opened->connection.database());
+            QVERIFY(undo.exec(QStringLiteral("DELETE FROM data WHERE 编号 = 99")));
+        }
     }
 
-    void editOfAPutOffRowIsPosted()
+    void editWhileRowsArePutOffIsPosted_data()
     {
+        QTest::addColumn<int>("row");
+        QTest::newRow("a row already read") << 1;
+        QTest::newRow("a put-off row") << rowCount - 1;
+    }
+
+    void editWhileRowsArePutOffIsPosted()
+    {
+        QFETCH(int, row);
         auto opened = openPartRead();
         QVERIFY(opened);
         ADOQuery& query = opened->query;
-        QVERIFY2(query.post(rowCount - 1, 2, QStringLiteral("改过")),
-                 qPrintable(query.lastError().text()));
-        QCOMPARE(query.text(rowCount - 1, 2), QStringLiteral("改过"));
-        QVERIFY(query.open());
-        QCOMPARE(query.text(rowCount - 1, 2), QStringLiteral("改过"));
-        QVERIFY(query.post(rowCount - 1, 2, QStringLiteral("答案%1").arg(rowCount - 1)));
+        const QString before = query.text(row, 2);
+        QVERIFY2(query.post(row, 2, QStringLiteral("改过")), qPrintable(query.lastError().text()));
+        QCOMPARE(query.text(row, 2), QStringLiteral("改过"));
+        QCOMPARE(query.recordCount(), rowCount);
+        QVERIFY(query.openAllSayings());
+        QCOMPARE(query.text(row, 2), QStringLiteral("改过"));
+        QVERIFY(query.post(row, 2, before));
     }
 
     void currentRowIsKeptWithinTheRows_data()

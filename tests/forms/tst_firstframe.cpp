@@ -1,5 +1,6 @@
 // The window's first frame comes before most of the list is read. Whatever the user
-// sees or does at that moment must be what a fully loaded list gives.
+// sees or does at that moment must be what a fully loaded list gives, and the full
+// list is the same list whichever way it is brought back.
 #include "testsupport.h"
 
 #include "db/adoquery.h"
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -38,14 +40,24 @@ void search(TForm1& form, const QString& keyword)
                       Qt::LeftButton);
 }
 
+void searchWithNoMatch(TForm1& form)
+{
+    search(form, QStringLiteral("火星"));
+}
+
+void refresh(TForm1& form)
+{
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button_Refresh")),
+                      Qt::LeftButton);
+}
+
 // Everything of the list a user can see or reach after an action.
 struct Seen {
     QString count;
     QString detail;
     int currentRow = -1;
     int currentColumn = -1;
-    QList<int> columnWidths;
-    bool keyHidden = false;
+    QMap<QString, int> columnWidths; // of the columns shown, by title
     int scrollMaximum = 0;
     QStringList rows;
 
@@ -61,11 +73,12 @@ Seen seen(TForm1& form)
               view->currentIndex().row(),
               view->currentIndex().column(),
               {},
-              view->isColumnHidden(0),
               view->verticalScrollBar()->maximum(),
               {}};
     for (int column = 0; column < model->columnCount(); ++column)
-        what.columnWidths.append(view->columnWidth(column));
+        if (!view->isColumnHidden(column))
+            what.columnWidths.insert(model->headerData(column, Qt::Horizontal).toString(),
+                                     view->columnWidth(column));
     for (int row = 0; row < model->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < model->columnCount(); ++column)
@@ -73,6 +86,15 @@ Seen seen(TForm1& form)
         what.rows.append(cells.join(QLatin1Char('|')));
     }
     return what;
+}
+
+// The 编号 of every row of the result set behind the grid, top to bottom.
+QList<int> keys(TForm1& form)
+{
+    QList<int> keys;
+    for (int row = 0; row < query(form)->recordCount(); ++row)
+        keys.append(query(form)->value(row, 0).toInt());
+    return keys;
 }
 
 // Runs an action the moment the grid first paints, before the queued read of the
@@ -124,12 +146,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<Action>("action");
         QTest::newRow("search") << Action([](TForm1& form) { search(form, QStringLiteral("人")); });
-        QTest::newRow("search with no match")
-            << Action([](TForm1& form) { search(form, QStringLiteral("火星")); });
-        QTest::newRow("刷新") << Action([](TForm1& form) {
-            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button_Refresh")),
-                              Qt::LeftButton);
-        });
+        QTest::newRow("search with no match") << Action(searchWithNoMatch);
+        QTest::newRow("刷新") << Action(refresh);
         QTest::newRow("wheel turns") << Action([](TForm1& form) {
             QWidget* viewport = grid(form)->viewport();
             const QPointF at(viewport->rect().center());
@@ -190,6 +208,19 @@ private Q_SLOTS:
         QCOMPARE(earlyClipboard, QGuiApplication::clipboard()->text());
     }
 
+    void firstFrameShowsTheWholeCount()
+    {
+        const RuntimeDirectory runtime;
+        const RecordedBoxes boxes;
+        TForm1 form;
+        QString count;
+        AtFirstPaint atFirstPaint(form, [&count](TForm1& shown) { count = seen(shown).count; });
+        form.show();
+        QTRY_VERIFY(atFirstPaint.done);
+        QVERIFY(atFirstPaint.wasPartRead);
+        QCOMPARE(count, QStringLiteral("共64条信息"));
+    }
+
     void firstFrameLooksLikeTheLoadedList()
     {
         const RuntimeDirectory runtime;
@@ -204,21 +235,55 @@ private Q_SLOTS:
         form.show();
         QTRY_VERIFY(atFirstPaint.done);
         QVERIFY(atFirstPaint.wasPartRead);
-        QCOMPARE(atFirst.count, QStringLiteral("共64条信息"));
         QCOMPARE(atFirst.currentRow, 0);
-        QCOMPARE(atFirst.columnWidths.value(1), 300);
-        QVERIFY(atFirst.keyHidden);
+        QCOMPARE(atFirst.columnWidths.value(QStringLiteral("标题")), 300);
+        QVERIFY(!atFirst.columnWidths.contains(QStringLiteral("编号")));
 
         QTRY_VERIFY(query(form)->isComplete());
         QCOMPARE(seen(form), atFirst);
         QCOMPARE(form.grab().toImage(), first);
+    }
 
-        // Headers sized by the model are the size the headers give themselves.
-        auto* model = qobject_cast<DataSource*>(grid(form)->model());
-        QVERIFY(model);
-        model->setHeaderMeasure({});
+    // Headers sized by the model are the size the headers give themselves.
+    void headersMeasuredByTheModelKeepTheirOwnSize()
+    {
+        const RuntimeDirectory runtime;
+        const RecordedBoxes boxes;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(query(form)->isComplete());
+        const QImage measured = form.grab().toImage();
+        form.findChild<DataSource*>()->setHeaderMeasure({});
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(form.grab().toImage(), first);
+        QCOMPARE(form.grab().toImage(), measured);
+    }
+
+    // Every way back to the full list gives the one list, in 编号 order.
+    void fullListIsInKeyOrderWhicheverWayItComes_data()
+    {
+        QTest::addColumn<Action>("action");
+        QTest::newRow("start-up") << Action([](TForm1&) {});
+        QTest::newRow("刷新 after a search") << Action([](TForm1& form) {
+            search(form, QStringLiteral("人"));
+            refresh(form);
+        });
+        QTest::newRow("search with no match") << Action(searchWithNoMatch);
+    }
+
+    void fullListIsInKeyOrderWhicheverWayItComes()
+    {
+        QFETCH(Action, action);
+        const RuntimeDirectory runtime;
+        const RecordedBoxes boxes;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        action(form);
+        QList<int> inKeyOrder;
+        for (int key = 1; key <= 64; ++key)
+            inKeyOrder.append(key);
+        QCOMPARE(keys(form), inKeyOrder);
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/application.h"
+#include "db/adoquery.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
 
@@ -142,9 +143,12 @@ public:
         return texts;
     }
     void click(const char* button) const { clickButton(*m_form, button); }
+    // Once the window has read the rest of its list, after its first frame: the
+    // read holds the file against other writers until then.
     bool execute(const QString& statement) const
     {
-        return executeOn(m_form->WorkingDatabasePath(), statement);
+        return QTest::qWaitFor([this] { return m_form->findChild<ADOQuery*>()->isComplete(); }) &&
+               executeOn(m_form->WorkingDatabasePath(), statement);
     }
 
 private:
