@@ -1,8 +1,8 @@
 // Times what a user waits for in the real window, each beside its reference in the
 // same run, and prints one table and one summary line. With --smoke every
 // benchmark runs once and the program only checks that each produced a figure.
-#include "app/application.h"
 #include "figures.h"
+#include "forms/application.h"
 #include "forms/statements.h"
 #include "interactions.h"
 #include "startup.h"

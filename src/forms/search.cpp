@@ -1,5 +1,4 @@
-// Keyword search over both halves of every saying.
-#include "forms/tform1.h"
+#include "forms/search.h"
 
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
@@ -8,21 +7,22 @@
 #include "forms/eventhook.h"
 #include "forms/messagebox.h"
 #include "forms/statements.h"
-#include "ui_tform1.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <utility>
 
-void TForm1::connectSearch()
+KeywordSearch::KeywordSearch(QLineEdit* keywordBox, QLabel* status, ADOConnection* connection,
+                             ADOQuery* query, QWidget* window)
+    : QObject(window), m_keywordBox(keywordBox), m_status(status), m_connection(connection),
+      m_query(query), m_window(window)
 {
-    connect(ui->Button_Search, &QPushButton::clicked, this,
-            guarded(this, [this] { SearchSayings(); }));
     // A line edit has no click events of its own; take them from its mouse events.
     // A click is a press and a release of the left button, both inside the box.
     auto* hook =
-        new EventHook(ui->searchkeyword, [this, pressed = false](QObject*, QEvent* event) mutable {
+        new EventHook(keywordBox, [this, pressed = false](QObject*, QEvent* event) mutable {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
                 pressed = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
@@ -31,8 +31,7 @@ void TForm1::connectSearch()
                 const auto* release = static_cast<QMouseEvent*>(event);
                 if (release->button() != Qt::LeftButton)
                     break;
-                const bool inside =
-                    ui->searchkeyword->rect().contains(release->position().toPoint());
+                const bool inside = m_keywordBox->rect().contains(release->position().toPoint());
                 if (std::exchange(pressed, false) && inside)
                     searchkeywordClick();
                 break;
@@ -45,41 +44,48 @@ void TForm1::connectSearch()
             }
             return false;
         });
-    hook->watch(ui->searchkeyword);
+    hook->watch(keywordBox);
 }
 
-void TForm1::searchkeywordClick()
+void KeywordSearch::searchkeywordClick()
 {
-    ui->searchkeyword->clear();
+    m_keywordBox->clear();
 }
 
-void TForm1::searchkeywordDblClick()
+void KeywordSearch::searchkeywordDblClick()
 {
-    ui->searchkeyword->clear();
+    m_keywordBox->clear();
 }
 
-void TForm1::SearchSayings()
+bool KeywordSearch::SearchSayings()
 {
-    const QString keyword = ui->searchkeyword->text();
+    const QString keyword = m_keywordBox->text();
     if (keyword.isEmpty()) {
-        MessageBox::showMessage(this, QStringLiteral("请输入搜索关键词！"));
-        return;
+        MessageBox::showMessage(m_window, QStringLiteral("请输入搜索关键词！"));
+        return false;
     }
 
     // The keyword travels as a bound parameter: whatever is typed stays text.
     const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
-    const bool overLimit = pattern.toUtf8().size() > likePatternLimit(ADOConnection1->database());
-    ADOQuery1->setSQL(
+    const bool overLimit = pattern.toUtf8().size() > likePatternLimit(m_connection->database());
+    m_query->setSQL(
         (overLimit ? Statements::matchingLongKeyword : Statements::matchingSayings).toString());
-    ADOQuery1->setParameter(QStringLiteral("keyword"), pattern);
+    m_query->setParameter(QStringLiteral("keyword"), pattern);
     openQuery();
-    StatusPanel0->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
-                          QString::number(ADOQuery1->recordCount()) + QStringLiteral("条"));
+    m_status->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
+                      QString::number(m_query->recordCount()) + QStringLiteral("条"));
 
-    if (ADOQuery1->isEmpty()) {
-        MessageBox::showMessage(this, QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
-        ADOQuery1->setSQL(Statements::everySaying.toString());
+    if (m_query->isEmpty()) {
+        MessageBox::showMessage(m_window,
+                                QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
+        m_query->setSQL(Statements::everySaying.toString());
         openQuery();
     }
-    FormatGridColumns();
+    return true;
+}
+
+void KeywordSearch::openQuery()
+{
+    if (!m_query->open())
+        throwDatabaseError(m_query->lastError());
 }

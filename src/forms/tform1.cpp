@@ -6,15 +6,12 @@
 #include "db/res.h"
 #include "forms/errorreport.h"
 #include "forms/messagebox.h"
+#include "forms/search.h"
 #include "forms/statements.h"
-#include "siteconfig.h"
 #include "ui_tform1.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QLabel>
-#include <QSignalBlocker>
-#include <QStatusBar>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
@@ -23,20 +20,24 @@ TForm1::TForm1(QWidget* parent)
       StatusPanel1(new QLabel(this))
 {
     ui->setupUi(this);
-    setObjectName(QStringLiteral("Form1"));
-    setUpWindow();
-
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    StatusPanel0->setFixedWidth(300);
-    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    StatusPanel1->setFixedWidth(150);
-    StatusPanel1->setText(QStringLiteral("TessalyQQ群:") + QLatin1String(VENDARRO_GROUP_NUMBER));
-    ui->StatusBar1->addWidget(StatusPanel0);
-    ui->StatusBar1->addWidget(StatusPanel1);
+    fixFrame();
+    showArt();
+    showSiteTexts();
+    fitLabels();
+    setUpKeyboard();
+    keepBoxesToOneLine();
+    centreOnScreen();
+    setUpStatusBar();
 
     ADOQuery1->setUpdateTarget(QStringLiteral("data"), QStringLiteral("编号"));
-    bindGrid();
+    showTheShownColumns();
+    measureHeaders();
+    deferRowsPastTheFirstScreen();
+    followTheCurrentRecord();
+
+    m_search = new KeywordSearch(ui->searchkeyword, StatusPanel0, ADOConnection1, ADOQuery1, this);
     connectHandlers();
+    connectDetail();
     connectLinks();
     FormCreate();
 }
@@ -53,10 +54,12 @@ void TForm1::connectHandlers()
             guarded(this, [this] { Button_CloseClick(); }));
     connect(ui->Button_Refresh, &QPushButton::clicked, this,
             guarded(this, [this] { ReloadAllSayings(); }));
+    connect(ui->Button_Search, &QPushButton::clicked, this, guarded(this, [this] {
+                if (m_search->SearchSayings())
+                    FormatGridColumns();
+            }));
     connect(DataSource1, &DataSource::postFailed, this,
             guarded(this, [](const QSqlError& error) { throwDatabaseError(error); }));
-    connectSearch();
-    connectDetail();
 }
 
 void TForm1::FormCreate()
@@ -111,16 +114,4 @@ void TForm1::openQuery()
 {
     if (!ADOQuery1->open())
         throwDatabaseError(ADOQuery1->lastError());
-}
-
-void TForm1::FormatGridColumns()
-{
-    {
-        // Each change would have the grid repaint on a timer of its own; the
-        // layout below repaints it once, with everything in place.
-        const QSignalBlocker quiet(ui->DBGrid1->horizontalHeader());
-        ui->DBGrid1->setColumnHidden(0, true);
-        ui->DBGrid1->setColumnWidth(1, 300);
-    }
-    ui->DBGrid1->doItemsLayout();
 }

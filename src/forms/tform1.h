@@ -9,6 +9,7 @@
 class ADOConnection;
 class ADOQuery;
 class DataSource;
+class KeywordSearch;
 class QLabel;
 class QWheelEvent;
 
@@ -32,45 +33,46 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Web links: each opens its site's page tagged with the current version text.
-    void OpenLink(const QString& baseAddress);
-    void Image1Click();
-    void Label3Click();
-    void Button_WebClick();
-    void Label8Click();
-    void Label5Click();
-    void Button_UpdataClick();
-    void Label6Click();
-    void Label7Click();
+    // The window's shape and look, beyond what its definition can say.
+    void fixFrame();
+    void showArt();
+    void showSiteTexts();
+    void fitLabels();
+    void setUpKeyboard();
+    void keepBoxesToOneLine();
+    void centreOnScreen();
+    void setUpStatusBar();
 
-    void Button_CloseClick();
-    void ReloadAllSayings();
+    // The grid and the result set behind it.
+    void showTheShownColumns();
+    void measureHeaders();
+    void deferRowsPastTheFirstScreen();
+    void followTheCurrentRecord();
     void FormatGridColumns();
-    void SearchSayings();
-    void searchkeywordClick();
-    void searchkeywordDblClick();
-    void ShowSayingDetail(int column);
-    void Button_CopyClick();
-    bool GridWindowProc(QWheelEvent* event);
+
+    void connectHandlers();
+    void connectDetail();
+    void connectLinks();
+    void OpenLink(const QString& baseAddress);
 
     void FormCreate();
+    void DeployDatabase();
     void FormClose();
-    void connectHandlers();
-    void bindGrid();
-    void connectSearch();
-    void connectDetail();
+    void Button_CloseClick();
+    void ReloadAllSayings();
+    void openQuery(); // raises the engine's error
+    void ShowSayingDetail();
+    void Button_CopyClick();
     void CopyCurrentSaying();
     void installGridWheelHook();
-    void DeployDatabase();
-    void openQuery(); // raises the engine's error
-    void setUpWindow();
-    void connectLinks();
+    bool GridWindowProc(QWheelEvent* event);
 
     std::unique_ptr<Ui::TForm1> ui;
     WorkingCopy m_workingCopy;
     ADOConnection* ADOConnection1;
     ADOQuery* ADOQuery1;
     DataSource* DataSource1;
+    KeywordSearch* m_search;
     QLabel* StatusPanel0;
     QLabel* StatusPanel1;
 };

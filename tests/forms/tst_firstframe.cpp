@@ -61,7 +61,7 @@ Seen seen(TForm1& form)
               view->currentIndex().row(),
               view->currentIndex().column(),
               {},
-              view->isColumnHidden(0),
+              view->model()->headerData(0, Qt::Horizontal).toString() == QStringLiteral("标题"),
               view->verticalScrollBar()->maximum(),
               {}};
     for (int column = 0; column < model->columnCount(); ++column)
@@ -142,13 +142,13 @@ private Q_SLOTS:
         QTest::newRow("cell click") << Action([](TForm1& form) {
             QTableView* view = grid(form);
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                              view->visualRect(view->model()->index(3, 2)).center());
+                              view->visualRect(view->model()->index(3, 1)).center());
             QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button_Copy")),
                               Qt::LeftButton);
         });
         QTest::newRow("edit of the last row") << Action([](TForm1& form) {
             QAbstractItemModel* model = grid(form)->model();
-            model->setData(model->index(model->rowCount() - 1, 2), QStringLiteral("改过了"));
+            model->setData(model->index(model->rowCount() - 1, 1), QStringLiteral("改过了"));
         });
     }
 
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(atFirstPaint.wasPartRead);
         QCOMPARE(atFirst.count, QStringLiteral("共64条信息"));
         QCOMPARE(atFirst.currentRow, 0);
-        QCOMPARE(atFirst.columnWidths.value(1), 300);
+        QCOMPARE(atFirst.columnWidths.value(0), 300);
         QVERIFY(atFirst.keyHidden);
 
         QTRY_VERIFY(query(form)->isComplete());
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(form.grab().toImage(), first);
 
         // Headers sized by the model are the size the headers give themselves.
-        auto* model = qobject_cast<DataSource*>(grid(form)->model());
+        auto* model = form.findChild<DataSource*>();
         QVERIFY(model);
         model->setHeaderMeasure({});
         QCoreApplication::sendPostedEvents();

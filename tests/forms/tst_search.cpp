@@ -1,13 +1,6 @@
 // Keyword search through the real window: matches, wildcards, messages, the prompt box.
 #include "testsupport.h"
 
-#include "forms/tform1.h"
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-
 class TestSearch : public QObject
 {
     Q_OBJECT
@@ -15,20 +8,15 @@ class TestSearch : public QObject
 private:
     WindowFixture m_window;
 
-    QLineEdit* keywordBox() const { return m_window.widget<QLineEdit>("searchkeyword"); }
+    QLineEdit* keywordBox() const { return m_window.keywordBox(); }
     QTableView* grid() const { return m_window.grid(); }
     QString panel0() const { return m_window.status(); }
     static QString prompt() { return QStringLiteral("请输入搜索关键词"); }
-
-    void search(const QString& keyword)
-    {
-        keywordBox()->setText(keyword);
-        m_window.click("Button_Search");
-    }
+    void search(const QString& keyword) { m_window.search(keyword); }
 
     QStringList shownFirstHalves() const
     {
-        QStringList halves = m_window.shown(1);
+        QStringList halves = m_window.shown(0);
         halves.sort();
         return halves;
     }
@@ -82,13 +70,11 @@ private Q_SLOTS:
     void searchLaysOutTheGridAfresh()
     {
         QFETCH(QString, keyword);
-        grid()->setColumnHidden(0, false);
-        grid()->setColumnWidth(1, 120);
-        grid()->setCurrentIndex(grid()->model()->index(1, 2));
+        grid()->setColumnWidth(0, 120);
+        grid()->setCurrentIndex(grid()->model()->index(1, 1));
         search(keyword);
-        QVERIFY(grid()->isColumnHidden(0));
-        QCOMPARE(grid()->columnWidth(1), 300);
-        QCOMPARE(grid()->currentIndex(), grid()->model()->index(0, 1));
+        QCOMPARE(grid()->columnWidth(0), 300);
+        QCOMPARE(grid()->currentIndex(), grid()->model()->index(0, 0));
     }
 
     void noMatchBringsBackEverySaying_data()
@@ -160,14 +146,24 @@ private Q_SLOTS:
         }
     }
 
+    void enterDoesNotSearch_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
     void enterDoesNotSearch()
     {
+        QFETCH(int, key);
+        QVERIFY(m_window.activate());
+        keywordBox()->setFocus(Qt::TabFocusReason);
         keywordBox()->setText(QStringLiteral("皇帝"));
-        QTest::keyClick(keywordBox(), Qt::Key_Return);
-        QTest::keyClick(keywordBox(), Qt::Key_Enter);
+        QTest::keyClick(keywordBox(), Qt::Key(key));
         QCOMPARE(grid()->model()->rowCount(), 13);
         QCOMPARE(panel0(), QStringLiteral("共13条信息"));
         QVERIFY(m_window.boxes().all().isEmpty());
+        QCOMPARE(keywordBox()->text(), QStringLiteral("皇帝"));
     }
 
     void databaseErrorIsReportedAndTheProgramGoesOn()
