@@ -14,19 +14,26 @@
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
 
-void TForm1::showTheShownColumns()
+void TForm1::bindGridToShownColumns()
 {
-    QTableView* grid = ui->DBGrid1;
     // 编号 is how the program finds a row; the user, and a screen reader, never
     // meet it.
-    auto* shown = new ColumnHidingProxyModel(grid);
+    auto* shown = new ColumnHidingProxyModel(ui->DBGrid1);
     shown->setSourceModel(DataSource1);
     shown->hideColumn(0);
-    grid->setModel(shown);
-    grid->setItemDelegate(new CellTipDelegate(grid));
+    ui->DBGrid1->setModel(shown);
+}
+
+void TForm1::showTipsOnCutCells()
+{
+    ui->DBGrid1->setItemDelegate(new CellTipDelegate(ui->DBGrid1));
+}
+
+void TForm1::keepHeadersAsLabels()
+{
     // Titles and the record indicator are labels, not a way to select a column or row.
-    grid->horizontalHeader()->setSectionsClickable(false);
-    grid->verticalHeader()->setSectionsClickable(false);
+    ui->DBGrid1->horizontalHeader()->setSectionsClickable(false);
+    ui->DBGrid1->verticalHeader()->setSectionsClickable(false);
 }
 
 void TForm1::measureHeaders()

@@ -21,6 +21,7 @@ TForm1::TForm1(QWidget* parent)
 {
     ui->setupUi(this);
     fixFrame();
+    paintGround();
     showArt();
     showSiteTexts();
     fitLabels();
@@ -30,7 +31,9 @@ TForm1::TForm1(QWidget* parent)
     setUpStatusBar();
 
     ADOQuery1->setUpdateTarget(QStringLiteral("data"), QStringLiteral("编号"));
-    showTheShownColumns();
+    bindGridToShownColumns();
+    showTipsOnCutCells();
+    keepHeadersAsLabels();
     measureHeaders();
     deferRowsPastTheFirstScreen();
     followTheCurrentRecord();

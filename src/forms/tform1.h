@@ -33,8 +33,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The window's shape and look, beyond what its definition can say.
+    // The window's shape and look, beyond what its definition can say (window.cpp).
     void fixFrame();
+    void paintGround();
     void showArt();
     void showSiteTexts();
     void fitLabels();
@@ -43,29 +44,37 @@ private:
     void centreOnScreen();
     void setUpStatusBar();
 
-    // The grid and the result set behind it.
-    void showTheShownColumns();
+    // The grid and the result set behind it (grid.cpp).
+    void bindGridToShownColumns();
+    void showTipsOnCutCells();
+    void keepHeadersAsLabels();
     void measureHeaders();
     void deferRowsPastTheFirstScreen();
     void followTheCurrentRecord();
     void FormatGridColumns();
 
+    // Start-up, the full list, closing (tform1.cpp).
     void connectHandlers();
-    void connectDetail();
-    void connectLinks();
-    void OpenLink(const QString& baseAddress);
-
     void FormCreate();
     void DeployDatabase();
     void FormClose();
     void Button_CloseClick();
     void ReloadAllSayings();
     void openQuery(); // raises the engine's error
+
+    // The clicked saying and copying it (detail.cpp).
+    void connectDetail();
     void ShowSayingDetail();
     void Button_CopyClick();
     void CopyCurrentSaying();
+
+    // The wheel over the grid (wheel.cpp).
     void installGridWheelHook();
     bool GridWindowProc(QWheelEvent* event);
+
+    // The web links (links.cpp).
+    void connectLinks();
+    void OpenLink(const QString& baseAddress);
 
     std::unique_ptr<Ui::TForm1> ui;
     WorkingCopy m_workingCopy;

@@ -1,6 +1,6 @@
 // The window's own shape and look, beyond what its definition can say: fixed
-// size, frame buttons, the texts built from settings, room for every label,
-// the keyboard path, one-line boxes, centring and the status bar.
+// size, frame buttons, ground, art, the texts built from settings, room for every
+// label, the keyboard path, one-line boxes, centring and the status bar.
 #include "forms/tform1.h"
 
 #include "forms/art.h"
@@ -34,6 +34,10 @@ void TForm1::fixFrame()
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ui->StatusBar1->setFixedHeight(23);
     setFixedSize(543, 572);
+}
+
+void TForm1::paintGround()
+{
     // The ground between the controls is the button face. The Song face comes
     // from the application font, which message boxes share.
     setBackgroundRole(QPalette::Button);
