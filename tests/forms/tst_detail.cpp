@@ -14,12 +14,7 @@ private:
 
     QTableView* grid() const { return m_window.grid(); }
     QPlainTextEdit* detail() const { return m_window.widget<QPlainTextEdit>("Memo_Info"); }
-    int rowOf(const QString& firstHalf) const { return m_window.rowOf(firstHalf); }
-    void clickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton)
-    {
-        m_window.clickCell(row, column, button);
-    }
-    void clickSaying(const QString& firstHalf) { clickCell(rowOf(firstHalf), 0); }
+    void clickSaying(const QString& firstHalf) { m_window.clickCell(m_window.rowOf(firstHalf), 0); }
 
 private Q_SLOTS:
     void init()
@@ -48,7 +43,7 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(QString, shown);
         detail()->setPlainText(QStringLiteral("earlier text"));
-        clickCell(rowOf(firstHalf), column);
+        m_window.clickCell(m_window.rowOf(firstHalf), column);
         QCOMPARE(detail()->toPlainText(), shown);
         QVERIFY(m_window.boxes().all().isEmpty());
     }
@@ -64,8 +59,8 @@ private Q_SLOTS:
 
     void onlyLeftClicksOnDataCellsCount()
     {
-        const int row = rowOf(QStringLiteral("阿斗当皇帝"));
-        clickCell(row, 0, Qt::RightButton);
+        const int row = m_window.rowOf(QStringLiteral("阿斗当皇帝"));
+        m_window.clickCell(row, 0, Qt::RightButton);
         QHeaderView* titles = grid()->horizontalHeader();
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                           QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));

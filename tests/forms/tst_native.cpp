@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRawFont>
-#include <QSignalSpy>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
@@ -227,12 +226,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
-        for (const char* button : {"Button_Search", "Button_Refresh", "Button_Copy", "Button_Web",
-                                   "Button_Updata", "Button_Close"}) {
+        QTest::addColumn<QString>("effect"); // what the button's handler leaves behind
+        const std::pair<const char*, const char*> buttons[] = {
+            {"Button_Search", "box"}, // the prompt, which matches nothing
+            {"Button_Refresh", "full list"}, {"Button_Copy", "box"}, // nothing to copy
+            {"Button_Web", "address"},       {"Button_Updata", "address"},
+            {"Button_Close", "closed"}};
+        for (const auto& [button, effect] : buttons) {
             for (const auto& [name, key] :
                  {std::pair{"Return", Qt::Key_Return}, std::pair{"Enter", Qt::Key_Enter},
                   std::pair{"Space", Qt::Key_Space}})
-                QTest::addRow("%s %s", button, name) << QString::fromLatin1(button) << int(key);
+                QTest::addRow("%s %s", button, name)
+                    << QString::fromLatin1(button) << int(key) << QString::fromLatin1(effect);
         }
     }
 
@@ -240,12 +245,21 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         QFETCH(int, key);
+        QFETCH(QString, effect);
+        if (effect == QLatin1String("full list"))
+            m_window.search(QStringLiteral("皇帝"));
         QVERIFY(m_window.activate());
         auto* target = m_window.widget<QPushButton>(button);
-        QSignalSpy clicks(target, &QPushButton::clicked);
         target->setFocus(Qt::TabFocusReason);
         QTest::keyClick(target, Qt::Key(key));
-        QCOMPARE(clicks.count(), 1);
+        if (effect == QLatin1String("box"))
+            QCOMPARE(m_window.boxes().all().size(), 1);
+        else if (effect == QLatin1String("full list"))
+            QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
+        else if (effect == QLatin1String("address"))
+            QCOMPARE(m_window.openedUrls().size(), 1);
+        else
+            QVERIFY(!m_window.form().isVisible());
     }
 
     void keywordBoxEmptiesOnAWholeClickOnly_data()
