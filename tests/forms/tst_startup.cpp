@@ -292,29 +292,33 @@ private Q_SLOTS:
         QCOMPARE(filesOpenUnder(folder), QStringList());
     }
 
-    void twoRunsSideBySide_data()
+    void twoRunsHaveCopiesOfTheirOwn()
+    {
+        m_window.start();
+        const std::unique_ptr<TForm1> second = m_window.makeWindow();
+        QVERIFY(m_window.form().WorkingDatabasePath() != second->WorkingDatabasePath());
+        QCOMPARE(directoriesIn(m_window.runtimePath()).size(), 2);
+    }
+
+    void closingOneRunLeavesTheOtherWorking_data()
     {
         QTest::addColumn<bool>("firstClosesFirst");
         QTest::newRow("first closes first") << true;
         QTest::newRow("second closes first") << false;
     }
 
-    void twoRunsSideBySide()
+    void closingOneRunLeavesTheOtherWorking()
     {
         QFETCH(bool, firstClosesFirst);
         m_window.start();
         TForm1& first = m_window.form();
-        const std::unique_ptr<TForm1> another = m_window.makeWindow();
-        TForm1& second = *another;
-        QVERIFY(first.WorkingDatabasePath() != second.WorkingDatabasePath());
-        QCOMPARE(directoriesIn(m_window.runtimePath()).size(), 2);
+        const std::unique_ptr<TForm1> second = m_window.makeWindow();
+        TForm1& closing = firstClosesFirst ? first : *second;
+        TForm1& staying = firstClosesFirst ? *second : first;
 
-        TForm1& closing = firstClosesFirst ? first : second;
-        TForm1& staying = firstClosesFirst ? second : first;
         const QString gone = closing.WorkingDatabasePath();
         clickButton(closing, "Button_Close");
         QVERIFY(!QFileInfo::exists(QFileInfo(gone).path()));
-
         clickButton(staying, "Button_Refresh");
         QCOMPARE(statusOf(staying), QStringLiteral("共13条信息"));
         QVERIFY(m_window.boxes().all().isEmpty());
