@@ -1,6 +1,7 @@
 // Start-up, the full list, reload, edits, error reports and shutdown, through the real window.
 #include "testsupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QLocale>
 
 namespace
@@ -113,6 +114,38 @@ private Q_SLOTS:
     {
         m_window.start();
         QCOMPARE(m_window.grid()->currentIndex().row(), 0);
+    }
+
+    void recordIndicatorMarksTheCurrentRow()
+    {
+        m_window.start();
+        const auto indicators = [this] {
+            QStringList marks;
+            const QAbstractItemModel* shown = m_window.grid()->model();
+            for (int row = 0; row < shown->rowCount(); ++row)
+                marks.append(shown->headerData(row, Qt::Vertical).toString());
+            return marks;
+        };
+        QStringList expected(13);
+        expected[0] = QStringLiteral("▶");
+        QCOMPARE(indicators(), expected);
+        m_window.clickCell(3, 1);
+        expected[0].clear();
+        expected[3] = QStringLiteral("▶");
+        QCOMPARE(indicators(), expected);
+    }
+
+    void gridModelKeepsItsContractThroughChanges()
+    {
+        m_window.start();
+        QAbstractItemModel* shown = m_window.grid()->model();
+        const QAbstractItemModelTester tester(
+            shown, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m_window.search(QStringLiteral("皇帝"));
+        m_window.clickCell(1, 1);
+        m_window.search(QStringLiteral("没有这句")); // the full list comes back
+        m_window.click("Button_Refresh");
+        QVERIFY(shown->setData(shown->index(2, 1), QStringLiteral("新的下半句")));
     }
 
     void workingCopyIsPrivateUnderTheRuntimeDirectory()
