@@ -19,7 +19,8 @@ class TForm1;
 }
 
 // The program's one window: it owns the working database, the result set behind
-// the grid, and every control, and its handlers are all that the program does.
+// the grid, the keyword search and every control, and its handlers and the
+// search's are all that the program does.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
