@@ -2,7 +2,7 @@
 // in the same repetition. Google Benchmark repeats every benchmark and reports the
 // statistics of each figure; one summary line follows. With --smoke every
 // benchmark runs once and the program only checks that each gave its figures.
-#include "app/application.h"
+#include "forms/application.h"
 #include "interactions.h"
 #include "startup.h"
 #include "summary.h"

@@ -3,8 +3,8 @@
 // one's size that draws Chinese text in a grid and labels but has no database.
 // Reports the moment of its first paint and of "ready" (every row in the model)
 // on stdout, quits, and reports its peak memory.
-#include "app/application.h"
 #include "db/adoquery.h"
+#include "forms/application.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
 

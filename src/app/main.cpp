@@ -1,5 +1,5 @@
-#include "app/application.h"
 #include "app/terminationsignals.h"
+#include "forms/application.h"
 #include "forms/tform1.h"
 
 int main(int argc, char* argv[])

@@ -14,8 +14,7 @@
 void TForm1::connectDetail()
 {
     // Qt reports clicks on data cells only, and only for the left button.
-    connect(ui->DBGrid1, &QTableView::clicked, this,
-            guarded(this, [this](const QModelIndex& index) { ShowSayingDetail(index.column()); }));
+    connect(ui->DBGrid1, &QTableView::clicked, this, guarded(this, [this] { ShowSayingDetail(); }));
     connect(ui->Button_Copy, &QPushButton::clicked, this,
             guarded(this, [this] { Button_CopyClick(); }));
     // Copying in the grid takes the whole saying of the current row, not one cell.
@@ -37,7 +36,7 @@ void TForm1::CopyCurrentSaying()
                                           ADOQuery1->fieldText(2));
 }
 
-void TForm1::ShowSayingDetail(int /*column*/)
+void TForm1::ShowSayingDetail()
 {
     const QString lineBreak = QStringLiteral("\r\n");
     const QString first = ADOQuery1->fieldText(1);

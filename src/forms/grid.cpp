@@ -1,33 +1,47 @@
-// Keeps the grid's current cell and the result set's current record in step, the
-// way a data-aware grid follows its dataset.
+// The grid: the columns it shows, its headers, and its current cell kept in step
+// with the result set's current record, the way a data-aware grid follows its
+// dataset.
 #include "forms/tform1.h"
 
 #include "db/adoquery.h"
 #include "db/datasource.h"
 #include "forms/celltipdelegate.h"
+#include "forms/columnhidingproxymodel.h"
 #include "forms/eventhook.h"
-#include "forms/gridaccessible.h"
 #include "ui_tform1.h"
 
-#include <QAccessible>
-
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QStyleOptionHeader>
 
-void TForm1::bindGrid()
+void TForm1::bindGridToShownColumns()
 {
-    QTableView* grid = ui->DBGrid1;
-    // Screen readers hear the columns the grid shows, not the hidden 编号.
-    QAccessible::installFactory(&GridAccessible::create);
-    grid->setModel(DataSource1);
-    grid->setItemDelegate(new CellTipDelegate(grid));
-    // Titles and the record indicator are labels, not a way to select a column or row.
-    grid->horizontalHeader()->setSectionsClickable(false);
-    grid->verticalHeader()->setSectionsClickable(false);
+    // 编号 is how the program finds a row; the user, and a screen reader, never
+    // meet it.
+    auto* shown = new ColumnHidingProxyModel(ui->DBGrid1);
+    shown->setSourceModel(DataSource1);
+    shown->hideColumn(0);
+    ui->DBGrid1->setModel(shown);
+}
 
+void TForm1::showTipsOnCutCells()
+{
+    ui->DBGrid1->setItemDelegate(new CellTipDelegate(ui->DBGrid1));
+}
+
+void TForm1::keepHeadersAsLabels()
+{
+    // Titles and the record indicator are labels, not a way to select a column or row.
+    ui->DBGrid1->horizontalHeader()->setSectionsClickable(false);
+    ui->DBGrid1->verticalHeader()->setSectionsClickable(false);
+}
+
+void TForm1::measureHeaders()
+{
     // A header sizes itself by measuring its sections' texts in bold, a face the
     // window otherwise never loads. The titles and the record indicator are no
     // wider in bold, so the regular face and the skin's padding give the same sizes.
+    QTableView* grid = ui->DBGrid1;
     DataSource1->setHeaderMeasure([grid](Qt::Orientation orientation, const QString& text) {
         QHeaderView* header =
             orientation == Qt::Horizontal ? grid->horizontalHeader() : grid->verticalHeader();
@@ -42,7 +56,11 @@ void TForm1::bindGrid()
         return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &section, QSize(),
                                                  header);
     });
+}
 
+void TForm1::deferRowsPastTheFirstScreen()
+{
+    QTableView* grid = ui->DBGrid1;
     // The first screen is read before the window shows; the rest of the rows at
     // once after its first frame, in one go, before any input is handled.
     ADOQuery1->deferRowsAfter(grid->height() / grid->verticalHeader()->minimumSectionSize() + 1);
@@ -63,21 +81,36 @@ void TForm1::bindGrid()
             return false;
         });
     firstFrame->watch(grid->viewport());
+}
 
+void TForm1::followTheCurrentRecord()
+{
+    // Rows of the grid are rows of the result set, in the same order.
+    QTableView* grid = ui->DBGrid1;
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
                     ADOQuery1->setCurrentRow(current.row());
             });
-    connect(ADOQuery1, &ADOQuery::currentRowChanged, this, [this, grid](int row) {
+    connect(ADOQuery1, &ADOQuery::currentRowChanged, this, [grid](int row) {
         if (row < 0 || grid->currentIndex().row() == row)
             return;
-        // Stay in the column the user is in; after a reopen, the first visible one.
-        const int lastColumn = DataSource1->columnCount() - 1;
+        // Stay in the column the user is in; after a reopen, the first one.
         const int column =
-            std::clamp(grid->currentIndex().column(), std::min(1, lastColumn), lastColumn);
-        const QModelIndex target = DataSource1->index(row, column);
+            std::clamp(grid->currentIndex().column(), 0, grid->model()->columnCount() - 1);
+        const QModelIndex target = grid->model()->index(row, column);
         grid->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
         grid->scrollTo(target);
     });
+}
+
+void TForm1::FormatGridColumns()
+{
+    {
+        // The change would have the grid repaint on a timer of its own; the
+        // layout below repaints it once, with everything in place.
+        const QSignalBlocker quiet(ui->DBGrid1->horizontalHeader());
+        ui->DBGrid1->setColumnWidth(0, 300); // 标题
+    }
+    ui->DBGrid1->doItemsLayout();
 }

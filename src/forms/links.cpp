@@ -23,20 +23,27 @@ const char* const homePage = "/?qq=Moxtrel";
 
 void TForm1::connectLinks()
 {
-    const auto link = [this](ClickableLabel* control, void (TForm1::*handler)()) {
-        connect(control, &ClickableLabel::clicked, this,
-                guarded(this, [this, handler] { (this->*handler)(); }));
+    const struct {
+        QWidget* control;
+        QString address; // without the version text
+    } links[] = {
+        {ui->Image1, site(VENDARRO_OFFICIAL_HOST, homePage)},
+        {ui->Label3, site(VENDARRO_OFFICIAL_HOST, homePage)},
+        {ui->Button_Web, site(VENDARRO_OFFICIAL_HOST, "/Data/moxtrel/?qq=Moxtrel")},
+        {ui->Label8, site(VENDARRO_SUPPORT_HOST, homePage)},
+        {ui->Label5, site(VENDARRO_SUPPORT_HOST, homePage)},
+        {ui->Button_Updata, site(VENDARRO_SUPPORT_HOST, homePage)},
+        {ui->Label6, site(VENDARRO_SISTER_HOST, homePage)},
+        {ui->Label7, site(VENDARRO_NAVIGATION_HOST, homePage)},
     };
-    link(ui->Image1, &TForm1::Image1Click);
-    link(ui->Label3, &TForm1::Label3Click);
-    link(ui->Label8, &TForm1::Label8Click);
-    link(ui->Label5, &TForm1::Label5Click);
-    link(ui->Label6, &TForm1::Label6Click);
-    link(ui->Label7, &TForm1::Label7Click);
-    connect(ui->Button_Web, &QPushButton::clicked, this,
-            guarded(this, [this] { Button_WebClick(); }));
-    connect(ui->Button_Updata, &QPushButton::clicked, this,
-            guarded(this, [this] { Button_UpdataClick(); }));
+    for (const auto& link : links) {
+        const auto open = guarded(this, [this, address = link.address] { OpenLink(address); });
+        if (auto* button = qobject_cast<QAbstractButton*>(link.control))
+            connect(button, &QAbstractButton::clicked, this, open);
+        else
+            connect(qobject_cast<ClickableLabel*>(link.control), &ClickableLabel::clicked, this,
+                    open);
+    }
 }
 
 void TForm1::OpenLink(const QString& baseAddress)
@@ -45,44 +52,4 @@ void TForm1::OpenLink(const QString& baseAddress)
     // version text, whatever the user typed, can only ever be part of an address.
     // A desktop that cannot open it leaves the click without effect.
     QDesktopServices::openUrl(QUrl(baseAddress + ui->Edit_SoftVer->text()));
-}
-
-void TForm1::Image1Click()
-{
-    OpenLink(site(VENDARRO_OFFICIAL_HOST, homePage));
-}
-
-void TForm1::Label3Click()
-{
-    OpenLink(site(VENDARRO_OFFICIAL_HOST, homePage));
-}
-
-void TForm1::Button_WebClick()
-{
-    OpenLink(site(VENDARRO_OFFICIAL_HOST, "/Data/moxtrel/?qq=Moxtrel"));
-}
-
-void TForm1::Label8Click()
-{
-    OpenLink(site(VENDARRO_SUPPORT_HOST, homePage));
-}
-
-void TForm1::Label5Click()
-{
-    OpenLink(site(VENDARRO_SUPPORT_HOST, homePage));
-}
-
-void TForm1::Button_UpdataClick()
-{
-    OpenLink(site(VENDARRO_SUPPORT_HOST, homePage));
-}
-
-void TForm1::Label6Click()
-{
-    OpenLink(site(VENDARRO_SISTER_HOST, homePage));
-}
-
-void TForm1::Label7Click()
-{
-    OpenLink(site(VENDARRO_NAVIGATION_HOST, homePage));
 }

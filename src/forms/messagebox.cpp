@@ -1,11 +1,13 @@
 #include "forms/messagebox.h"
 
-#include "app/application.h"
-
 #include <QPushButton>
 
 namespace
 {
+
+// The program's title, which every box carries. It is kept apart from Qt's
+// display name, which Qt would append to the caption of every window.
+constexpr QStringView title = u"中国Vendarro";
 
 MessageBox::Observer& observer()
 {
@@ -15,7 +17,7 @@ MessageBox::Observer& observer()
 
 void show(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 {
-    const MessageBox::Shown box{icon, Application::title(), text};
+    const MessageBox::Shown box{icon, title.toString(), text};
     if (observer()) {
         observer()(box);
         return;

@@ -1,25 +1,24 @@
-// Keyword search over both halves of every saying.
-#include "forms/tform1.h"
+#include "forms/search.h"
 
 #include "db/adoquery.h"
 #include "forms/errorreport.h"
 #include "forms/eventhook.h"
 #include "forms/messagebox.h"
-#include "ui_tform1.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <utility>
 
-void TForm1::connectSearch()
+KeywordSearch::KeywordSearch(QLineEdit* keywordBox, QLabel* status, ADOQuery* query,
+                             QWidget* window)
+    : QObject(window), m_keywordBox(keywordBox), m_status(status), m_query(query), m_window(window)
 {
-    connect(ui->Button_Search, &QPushButton::clicked, this,
-            guarded(this, [this] { SearchSayings(); }));
     // A line edit has no click events of its own; take them from its mouse events.
     // A click is a press and a release of the left button, both inside the box.
     auto* hook =
-        new EventHook(ui->searchkeyword, [this, pressed = false](QObject*, QEvent* event) mutable {
+        new EventHook(keywordBox, [this, pressed = false](QObject*, QEvent* event) mutable {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
                 pressed = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
@@ -28,8 +27,7 @@ void TForm1::connectSearch()
                 const auto* release = static_cast<QMouseEvent*>(event);
                 if (release->button() != Qt::LeftButton)
                     break;
-                const bool inside =
-                    ui->searchkeyword->rect().contains(release->position().toPoint());
+                const bool inside = m_keywordBox->rect().contains(release->position().toPoint());
                 if (std::exchange(pressed, false) && inside)
                     searchkeywordClick();
                 break;
@@ -42,36 +40,37 @@ void TForm1::connectSearch()
             }
             return false;
         });
-    hook->watch(ui->searchkeyword);
+    hook->watch(keywordBox);
 }
 
-void TForm1::searchkeywordClick()
+void KeywordSearch::searchkeywordClick()
 {
-    ui->searchkeyword->clear();
+    m_keywordBox->clear();
 }
 
-void TForm1::searchkeywordDblClick()
+void KeywordSearch::searchkeywordDblClick()
 {
-    ui->searchkeyword->clear();
+    m_keywordBox->clear();
 }
 
-void TForm1::SearchSayings()
+bool KeywordSearch::SearchSayings()
 {
-    const QString keyword = ui->searchkeyword->text();
+    const QString keyword = m_keywordBox->text();
     if (keyword.isEmpty()) {
-        MessageBox::showMessage(this, QStringLiteral("请输入搜索关键词！"));
-        return;
+        MessageBox::showMessage(m_window, QStringLiteral("请输入搜索关键词！"));
+        return false;
     }
 
-    if (!ADOQuery1->openMatching(keyword))
-        throwDatabaseError(ADOQuery1->lastError());
-    StatusPanel0->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
-                          QString::number(ADOQuery1->recordCount()) + QStringLiteral("条"));
+    if (!m_query->openMatching(keyword))
+        throwDatabaseError(m_query->lastError());
+    m_status->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
+                      QString::number(m_query->recordCount()) + QStringLiteral("条"));
 
-    if (ADOQuery1->isEmpty()) {
-        MessageBox::showMessage(this, QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
-        if (!ADOQuery1->openAllSayings())
-            throwDatabaseError(ADOQuery1->lastError());
+    if (m_query->isEmpty()) {
+        MessageBox::showMessage(m_window,
+                                QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
+        if (!m_query->openAllSayings())
+            throwDatabaseError(m_query->lastError());
     }
-    FormatGridColumns();
+    return true;
 }

@@ -6,14 +6,11 @@
 #include "db/res.h"
 #include "forms/errorreport.h"
 #include "forms/messagebox.h"
-#include "siteconfig.h"
+#include "forms/search.h"
 #include "ui_tform1.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QLabel>
-#include <QSignalBlocker>
-#include <QStatusBar>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
@@ -22,19 +19,26 @@ TForm1::TForm1(QWidget* parent)
       StatusPanel1(new QLabel(this))
 {
     ui->setupUi(this);
-    setObjectName(QStringLiteral("Form1"));
-    setUpWindow();
+    fixFrame();
+    paintGround();
+    showArt();
+    showSiteTexts();
+    fitLabels();
+    setUpKeyboard();
+    keepBoxesToOneLine();
+    centreOnScreen();
+    setUpStatusBar();
 
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    StatusPanel0->setFixedWidth(300);
-    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    StatusPanel1->setFixedWidth(150);
-    StatusPanel1->setText(QStringLiteral("TessalyQQ群:") + QLatin1String(VENDARRO_GROUP_NUMBER));
-    ui->StatusBar1->addWidget(StatusPanel0);
-    ui->StatusBar1->addWidget(StatusPanel1);
+    bindGridToShownColumns();
+    showTipsOnCutCells();
+    keepHeadersAsLabels();
+    measureHeaders();
+    deferRowsPastTheFirstScreen();
+    followTheCurrentRecord();
 
-    bindGrid();
+    m_search = new KeywordSearch(ui->searchkeyword, StatusPanel0, ADOQuery1, this);
     connectHandlers();
+    connectDetail();
     connectLinks();
     FormCreate();
 }
@@ -51,10 +55,12 @@ void TForm1::connectHandlers()
             guarded(this, [this] { Button_CloseClick(); }));
     connect(ui->Button_Refresh, &QPushButton::clicked, this,
             guarded(this, [this] { ReloadAllSayings(); }));
+    connect(ui->Button_Search, &QPushButton::clicked, this, guarded(this, [this] {
+                if (m_search->SearchSayings())
+                    FormatGridColumns();
+            }));
     connect(DataSource1, &DataSource::postFailed, this,
             guarded(this, [](const QSqlError& error) { throwDatabaseError(error); }));
-    connectSearch();
-    connectDetail();
 }
 
 void TForm1::FormCreate()
@@ -103,16 +109,4 @@ void TForm1::ReloadAllSayings()
         throwDatabaseError(ADOQuery1->lastError());
     FormatGridColumns();
     StatusPanel0->setText(QStringLiteral("共%1条信息").arg(ADOQuery1->recordCount()));
-}
-
-void TForm1::FormatGridColumns()
-{
-    {
-        // Each change would have the grid repaint on a timer of its own; the
-        // layout below repaints it once, with everything in place.
-        const QSignalBlocker quiet(ui->DBGrid1->horizontalHeader());
-        ui->DBGrid1->setColumnHidden(0, true);
-        ui->DBGrid1->setColumnWidth(1, 300);
-    }
-    ui->DBGrid1->doItemsLayout();
 }

@@ -9,6 +9,7 @@
 class ADOConnection;
 class ADOQuery;
 class DataSource;
+class KeywordSearch;
 class QLabel;
 class QWheelEvent;
 
@@ -18,7 +19,8 @@ class TForm1;
 }
 
 // The program's one window: it owns the working database, the result set behind
-// the grid, and every control, and its handlers are all that the program does.
+// the grid, the keyword search and every control, and its handlers and the
+// search's are all that the program does.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -32,44 +34,54 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Web links: each opens its site's page tagged with the current version text.
-    void OpenLink(const QString& baseAddress);
-    void Image1Click();
-    void Label3Click();
-    void Button_WebClick();
-    void Label8Click();
-    void Label5Click();
-    void Button_UpdataClick();
-    void Label6Click();
-    void Label7Click();
+    // The window's shape and look, beyond what its definition can say (window.cpp).
+    void fixFrame();
+    void paintGround();
+    void showArt();
+    void showSiteTexts();
+    void fitLabels();
+    void setUpKeyboard();
+    void keepBoxesToOneLine();
+    void centreOnScreen();
+    void setUpStatusBar();
 
+    // The grid and the result set behind it (grid.cpp).
+    void bindGridToShownColumns();
+    void showTipsOnCutCells();
+    void keepHeadersAsLabels();
+    void measureHeaders();
+    void deferRowsPastTheFirstScreen();
+    void followTheCurrentRecord();
+    void FormatGridColumns();
+
+    // Start-up, the full list, closing (tform1.cpp).
+    void connectHandlers();
+    void FormCreate();
+    void DeployDatabase();
+    void FormClose();
     void Button_CloseClick();
     void ReloadAllSayings();
-    void FormatGridColumns();
-    void SearchSayings();
-    void searchkeywordClick();
-    void searchkeywordDblClick();
-    void ShowSayingDetail(int column);
+
+    // The clicked saying and copying it (detail.cpp).
+    void connectDetail();
+    void ShowSayingDetail();
     void Button_CopyClick();
+    void CopyCurrentSaying();
+
+    // The wheel over the grid (wheel.cpp).
+    void installGridWheelHook();
     bool GridWindowProc(QWheelEvent* event);
 
-    void FormCreate();
-    void FormClose();
-    void connectHandlers();
-    void bindGrid();
-    void connectSearch();
-    void connectDetail();
-    void CopyCurrentSaying();
-    void installGridWheelHook();
-    void DeployDatabase();
-    void setUpWindow();
+    // The web links (links.cpp).
     void connectLinks();
+    void OpenLink(const QString& baseAddress);
 
     std::unique_ptr<Ui::TForm1> ui;
     WorkingCopy m_workingCopy;
     ADOConnection* ADOConnection1;
     ADOQuery* ADOQuery1;
     DataSource* DataSource1;
+    KeywordSearch* m_search;
     QLabel* StatusPanel0;
     QLabel* StatusPanel1;
 };

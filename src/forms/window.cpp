@@ -1,10 +1,10 @@
 // The window's own shape and look, beyond what its definition can say: fixed
-// size, frame buttons, the texts built from settings, room for every label,
-// the keyboard path, and centring.
+// size, frame buttons, ground, art, the texts built from settings, room for every
+// label, the keyboard path, one-line boxes, centring and the status bar.
 #include "forms/tform1.h"
 
 #include "forms/art.h"
-#include "forms/singlelinetext.h"
+#include "forms/singlelinevalidator.h"
 #include "siteconfig.h"
 #include "ui_tform1.h"
 
@@ -26,18 +26,25 @@ void keepClearOf(const QWidget* left, QWidget* right)
 }
 } // namespace
 
-void TForm1::setUpWindow()
+void TForm1::fixFrame()
 {
-    // The Song face comes from the application font, which message boxes share.
-    setBackgroundRole(QPalette::Button);
-
     // A fixed single border: close box and system menu, nothing to minimise or
     // maximise, and a size the user cannot drag.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ui->StatusBar1->setFixedHeight(23);
     setFixedSize(543, 572);
+}
 
+void TForm1::paintGround()
+{
+    // The ground between the controls is the button face. The Song face comes
+    // from the application font, which message boxes share.
+    setBackgroundRole(QPalette::Button);
+}
+
+void TForm1::showArt()
+{
     const QList<QPixmap> banner = builtInPixels(QStringLiteral(":/art/banner.pixels"));
     if (!banner.isEmpty())
         ui->Image1->setPixmap(banner.first());
@@ -45,10 +52,17 @@ void TForm1::setUpWindow()
     for (const QPixmap& size : builtInPixels(QStringLiteral(":/art/vendarro.pixels")))
         icon.addPixmap(size);
     setWindowIcon(icon);
+}
 
+void TForm1::showSiteTexts()
+{
     ui->Label3->setText(ui->Label3->text() + QString::fromUtf8(VENDARRO_OFFICIAL_HOST));
     ui->Label4->setText(ui->Label4->text() + QString::fromUtf8(VENDARRO_CONTACT_EMAIL));
     ui->Label5->setText(ui->Label5->text() + QString::fromUtf8(VENDARRO_SUPPORT_HOST));
+}
+
+void TForm1::fitLabels()
+{
     // Labels size themselves to their text, from the place the definition gives.
     for (QLabel* label :
          std::initializer_list<QLabel*>{ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5,
@@ -57,20 +71,41 @@ void TForm1::setUpWindow()
     keepClearOf(ui->Label8, ui->Label6);
     keepClearOf(ui->Label6, ui->Label7);
     keepClearOf(ui->Label2, ui->Edit_SoftVer);
+}
 
+void TForm1::setUpKeyboard()
+{
     // Tab walks the controls, one stop each; arrows move inside the grid.
     ui->DBGrid1->setTabKeyNavigation(false);
     // A focused button is pressed by Return as well as Space. Outside a dialog
     // this makes no button the default, so Return in an edit still does nothing.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
+}
+
+void TForm1::keepBoxesToOneLine()
+{
     // Whatever comes in, a single-line box keeps one line.
-    auto* singleLine = new SingleLineText(this);
+    auto* singleLine = new SingleLineValidator(this);
     ui->searchkeyword->setValidator(singleLine);
     ui->Edit_SoftVer->setValidator(singleLine);
+}
 
+void TForm1::centreOnScreen()
+{
     if (const QScreen* desktop = screen())
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                  desktop->availableGeometry())
                  .topLeft());
+}
+
+void TForm1::setUpStatusBar()
+{
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel0->setFixedWidth(300);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    StatusPanel1->setFixedWidth(150);
+    StatusPanel1->setText(QStringLiteral("TessalyQQ群:") + QLatin1String(VENDARRO_GROUP_NUMBER));
+    ui->StatusBar1->addWidget(StatusPanel0);
+    ui->StatusBar1->addWidget(StatusPanel1);
 }

@@ -1,14 +1,9 @@
 // The clicked saying in the detail box, and copying it, through the real window.
 #include "testsupport.h"
 
-#include "forms/tform1.h"
-
 #include <QClipboard>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTableView>
 
 class TestDetail : public QObject
 {
@@ -19,22 +14,7 @@ private:
 
     QTableView* grid() const { return m_window.grid(); }
     QPlainTextEdit* detail() const { return m_window.widget<QPlainTextEdit>("Memo_Info"); }
-
-    int rowOf(const QString& firstHalf) const
-    {
-        const QAbstractItemModel* model = grid()->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (model->index(row, 1).data().toString() == firstHalf)
-                return row;
-        return -1;
-    }
-
-    void clickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton)
-    {
-        const QModelIndex index = grid()->model()->index(row, column);
-        grid()->scrollTo(index);
-        QTest::mouseClick(grid()->viewport(), button, {}, grid()->visualRect(index).center());
-    }
+    void clickSaying(const QString& firstHalf) { m_window.clickCell(m_window.rowOf(firstHalf), 0); }
 
 private Q_SLOTS:
     void init()
@@ -47,14 +27,14 @@ private Q_SLOTS:
     void clickShowsQuestionAndAnswer_data()
     {
         QTest::addColumn<QString>("firstHalf");
-        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("column"); // 0 标题, 1 内容
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "阿斗当皇帝" << 1 << "题目:阿斗当皇帝\n答案:软弱无能";
+        QTest::newRow("plain") << "阿斗当皇帝" << 0 << "题目:阿斗当皇帝\n答案:软弱无能";
         QTest::newRow("clicked in the second half")
-            << "阿公吃黄连" << 2 << "题目:阿公吃黄连\n答案:苦也（爷）";
+            << "阿公吃黄连" << 1 << "题目:阿公吃黄连\n答案:苦也（爷）";
         QTest::newRow("【 starts a line, # is dropped")
-            << "书中【注】一" << 1 << "题目:书中\n【注】一\n答案:井号去掉\n【甲】\n【乙】";
-        QTest::newRow("spaces kept") << " 前有空格" << 2 << "题目: 前有空格\n答案:后有空格 ";
+            << "书中【注】一" << 0 << "题目:书中\n【注】一\n答案:井号去掉\n【甲】\n【乙】";
+        QTest::newRow("spaces kept") << " 前有空格" << 1 << "题目: 前有空格\n答案:后有空格 ";
     }
 
     void clickShowsQuestionAndAnswer()
@@ -63,7 +43,7 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(QString, shown);
         detail()->setPlainText(QStringLiteral("earlier text"));
-        clickCell(rowOf(firstHalf), column);
+        m_window.clickCell(m_window.rowOf(firstHalf), column);
         QCOMPARE(detail()->toPlainText(), shown);
         QVERIFY(m_window.boxes().all().isEmpty());
     }
@@ -73,17 +53,17 @@ private Q_SLOTS:
         QVERIFY(m_window.execute(
             QStringLiteral("UPDATE data SET 内容 = NULL WHERE 标题 = '竹篮打水'")));
         m_window.click("Button_Refresh");
-        clickCell(rowOf(QStringLiteral("竹篮打水")), 1);
+        clickSaying(QStringLiteral("竹篮打水"));
         QCOMPARE(detail()->toPlainText(), QStringLiteral("题目:竹篮打水\n答案:"));
     }
 
     void onlyLeftClicksOnDataCellsCount()
     {
-        const int row = rowOf(QStringLiteral("阿斗当皇帝"));
-        clickCell(row, 1, Qt::RightButton);
+        const int row = m_window.rowOf(QStringLiteral("阿斗当皇帝"));
+        m_window.clickCell(row, 0, Qt::RightButton);
         QHeaderView* titles = grid()->horizontalHeader();
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
-                          QPoint(titles->sectionViewportPosition(1) + 5, titles->height() / 2));
+                          QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));
         QHeaderView* indicator = grid()->verticalHeader();
         QTest::mouseClick(
             indicator->viewport(), Qt::LeftButton, {},
@@ -93,29 +73,40 @@ private Q_SLOTS:
 
     void movesReloadsAndSearchesLeaveTheBoxAlone()
     {
-        clickCell(rowOf(QStringLiteral("阿斗当皇帝")), 1);
+        clickSaying(QStringLiteral("阿斗当皇帝"));
         const QString shown = detail()->toPlainText();
         QTest::keyClick(grid(), Qt::Key_Down);
         QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);
         m_window.click("Button_Refresh");
-        m_window.widget<QLineEdit>("searchkeyword")->setText(QStringLiteral("黄连"));
-        m_window.click("Button_Search");
+        m_window.search(QStringLiteral("黄连"));
         QCOMPARE(detail()->toPlainText(), shown);
     }
 
     void copyPutsTheBoxOnTheClipboard()
     {
-        clickCell(rowOf(QStringLiteral("阿斗当皇帝")), 1);
+        clickSaying(QStringLiteral("阿斗当皇帝"));
         m_window.click("Button_Copy");
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("题目:阿斗当皇帝\n答案:软弱无能"));
+    }
+
+    void copySaysItIsDone()
+    {
+        clickSaying(QStringLiteral("阿斗当皇帝"));
+        m_window.click("Button_Copy");
         QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("该信息已经拷贝到剪切板.")});
+    }
+
+    void copySelectsTheWholeBox()
+    {
+        clickSaying(QStringLiteral("阿斗当皇帝"));
+        m_window.click("Button_Copy");
         QCOMPARE(detail()->textCursor().selectedText().size(), detail()->toPlainText().size());
     }
 
     void copyTakesWhatTheUserTypedIntoTheBox()
     {
-        clickCell(rowOf(QStringLiteral("阿斗当皇帝")), 1);
+        clickSaying(QStringLiteral("阿斗当皇帝"));
         detail()->moveCursor(QTextCursor::End);
         detail()->insertPlainText(QStringLiteral("（补充）"));
         m_window.click("Button_Copy");

@@ -3,23 +3,14 @@
 // cells, copying a row, one-line boxes and what a screen reader is told.
 #include "testsupport.h"
 
-#include "forms/tform1.h"
-
 #include <QAccessible>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGlyphRun>
-#include <QHeaderView>
 #include <QInputMethodEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRawFont>
-#include <QScopeGuard>
-#include <QSignalSpy>
-#include <QTabWidget>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
@@ -88,6 +79,27 @@ void collectOverlaps(QWidget* parent, QStringList& overlaps)
                                 siblings[j]->objectName());
 }
 
+// What a real message box showed, read while it waited for its OK.
+struct RealBox {
+    bool seen = false;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    bool iconDrawn = true;
+    QString title, text;
+    QStringList buttons;
+    bool buttonIcon = true;
+};
+
+// The names a screen reader hears for the children of an accessible object that
+// have a role.
+QStringList namesOfChildren(QAccessibleInterface* parent, QAccessible::Role role)
+{
+    QStringList names;
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (QAccessibleInterface* child = parent->child(i); child && child->role() == role)
+            names.append(child->text(QAccessible::Name));
+    return names;
+}
+
 } // namespace
 
 class TestNative : public QObject
@@ -96,44 +108,79 @@ class TestNative : public QObject
 
 private:
     WindowFixture m_window;
+    QFont m_song; // the application font, which some tests narrow to one face
 
     QTableView* grid() const { return m_window.grid(); }
-    QLineEdit* keywordBox() const { return m_window.widget<QLineEdit>("searchkeyword"); }
-
-    void activate()
+    QLineEdit* keywordBox() const { return m_window.keywordBox(); }
+    QPlainTextEdit* detail() const { return m_window.widget<QPlainTextEdit>("Memo_Info"); }
+    QAccessibleTableInterface* screenReaderTable() const
     {
-        m_window.form().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&m_window.form()));
+        return QAccessible::queryAccessibleInterface(grid())->tableInterface();
     }
 
-    // The grid row of a saying, by its first half.
-    int rowOf(const QString& firstHalf) const
+    // Shows the box that 复制 with nothing to copy brings up, for real this time,
+    // on a desktop whose style puts icons on buttons.
+    RealBox showRealBox()
     {
-        const QAbstractItemModel* model = grid()->model();
-        const QModelIndexList found =
-            model->match(model->index(0, 1), Qt::DisplayRole, firstHalf, 1, Qt::MatchExactly);
-        return found.isEmpty() ? -1 : found.first().row();
+        MessageBox::setObserver({});
+        const QString skin = qApp->styleSheet();
+        qApp->setStyleSheet(skin +
+                            QStringLiteral("\n* { dialogbuttonbox-buttons-have-icons: 1; }"));
+        RealBox box;
+        QTimer::singleShot(0, this, [&box] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            box.seen = true;
+            box.icon = shown->icon();
+            box.iconDrawn = !shown->iconPixmap().isNull();
+            box.title = shown->windowTitle();
+            box.text = shown->text();
+            for (QAbstractButton* button : shown->buttons()) {
+                box.buttons.append(button->text());
+                box.buttonIcon = !button->icon().isNull();
+            }
+            shown->accept();
+        });
+        m_window.click("Button_Copy");
+        qApp->setStyleSheet(skin);
+        return box;
     }
 
-    QPoint cellCentre(int row, int column) const
+    // Opens the window again with the application font narrowed to one face.
+    void reopenInFace(const QString& face)
     {
-        return grid()->visualRect(grid()->model()->index(row, column)).center();
+        m_window.close();
+        QFont only = m_song;
+        only.setFamilies({face});
+        QApplication::setFont(only);
+        m_window.open();
     }
 
-public Q_SLOTS:
-    void openUrl(const QUrl&) {} // the links' buttons lead nowhere here
+    // Clicks one saying, walks to another with the arrows and presses Ctrl+C there.
+    // The detail box shows the clicked one.
+    static QString clickedDetail() { return QStringLiteral("题目:阿斗当皇帝\n答案:软弱无能"); }
+    void copyAnotherRowWithCtrlC()
+    {
+        QVERIFY(m_window.activate());
+        const int clicked = m_window.rowOf(QStringLiteral("阿斗当皇帝"));
+        const int target = m_window.rowOf(QStringLiteral("阿公吃黄连"));
+        m_window.clickCell(clicked, 1);
+        for (int row = clicked; row != target; row += target > clicked ? 1 : -1)
+            QTest::keyClick(grid(), target > clicked ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(grid()->currentIndex().row(), target);
+        QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier);
+    }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
-    }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+    void initTestCase() { m_song = QApplication::font(); }
     void init() { m_window.open(); }
     void cleanup()
     {
         m_window.close();
         QToolTip::hideText();
+        if (QApplication::font() != m_song)
+            QApplication::setFont(m_song);
     }
 
     void tabWalksEveryControlOnceAsACycle_data()
@@ -146,10 +193,10 @@ private Q_SLOTS:
     void tabWalksEveryControlOnceAsACycle()
     {
         QFETCH(bool, backwards);
-        activate();
+        QVERIFY(m_window.activate());
         // Inside the grid, with a current cell: Tab must still leave it.
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
-        m_window.widget<QWidget>("PageControl1")->setFocus(Qt::TabFocusReason);
+        m_window.clickCell(1, 1);
+        m_window.widget("PageControl1")->setFocus(Qt::TabFocusReason);
 
         QStringList walked{focusedControl(focusCycle())};
         for (int step = 0; step < focusCycle().size(); ++step) {
@@ -166,12 +213,12 @@ private Q_SLOTS:
 
     void arrowsStillMoveInsideTheGrid()
     {
-        activate();
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(0, 1));
+        QVERIFY(m_window.activate());
+        m_window.clickCell(0, 0);
         QTest::keyClick(grid(), Qt::Key_Down);
         QTest::keyClick(grid(), Qt::Key_Right);
         QCOMPARE(grid()->currentIndex().row(), 1);
-        QCOMPARE(grid()->currentIndex().column(), 2);
+        QCOMPARE(grid()->currentIndex().column(), 1);
         QCOMPARE(QApplication::focusWidget(), grid());
     }
 
@@ -179,12 +226,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
-        for (const char* button : {"Button_Search", "Button_Refresh", "Button_Copy", "Button_Web",
-                                   "Button_Updata", "Button_Close"}) {
+        QTest::addColumn<QString>("effect"); // what the button's handler leaves behind
+        const std::pair<const char*, const char*> buttons[] = {
+            {"Button_Search", "box"}, // the prompt, which matches nothing
+            {"Button_Refresh", "full list"}, {"Button_Copy", "box"}, // nothing to copy
+            {"Button_Web", "address"},       {"Button_Updata", "address"},
+            {"Button_Close", "closed"}};
+        for (const auto& [button, effect] : buttons) {
             for (const auto& [name, key] :
                  {std::pair{"Return", Qt::Key_Return}, std::pair{"Enter", Qt::Key_Enter},
                   std::pair{"Space", Qt::Key_Space}})
-                QTest::addRow("%s %s", button, name) << QString::fromLatin1(button) << int(key);
+                QTest::addRow("%s %s", button, name)
+                    << QString::fromLatin1(button) << int(key) << QString::fromLatin1(effect);
         }
     }
 
@@ -192,23 +245,21 @@ private Q_SLOTS:
     {
         QFETCH(QString, button);
         QFETCH(int, key);
-        activate();
-        auto* target = m_window.form().findChild<QPushButton*>(button);
-        QSignalSpy clicks(target, &QPushButton::clicked);
+        QFETCH(QString, effect);
+        if (effect == QLatin1String("full list"))
+            m_window.search(QStringLiteral("皇帝"));
+        QVERIFY(m_window.activate());
+        auto* target = m_window.widget<QPushButton>(button);
         target->setFocus(Qt::TabFocusReason);
         QTest::keyClick(target, Qt::Key(key));
-        QCOMPARE(clicks.count(), 1);
-    }
-
-    void returnInTheKeywordBoxDoesNothing()
-    {
-        activate();
-        keywordBox()->setFocus(Qt::TabFocusReason);
-        keywordBox()->setText(QStringLiteral("皇帝"));
-        QTest::keyClick(keywordBox(), Qt::Key_Return);
-        QCOMPARE(grid()->model()->rowCount(), 13);
-        QVERIFY(m_window.boxes().all().isEmpty());
-        QCOMPARE(keywordBox()->text(), QStringLiteral("皇帝"));
+        if (effect == QLatin1String("box"))
+            QCOMPARE(m_window.boxes().all().size(), 1);
+        else if (effect == QLatin1String("full list"))
+            QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
+        else if (effect == QLatin1String("address"))
+            QCOMPARE(m_window.openedUrls().size(), 1);
+        else
+            QVERIFY(!m_window.form().isVisible());
     }
 
     void keywordBoxEmptiesOnAWholeClickOnly_data()
@@ -231,93 +282,67 @@ private Q_SLOTS:
         QCOMPARE(keywordBox()->text(), emptied ? QString() : QStringLiteral("皇帝"));
     }
 
-    void messageBoxHoldsOneTextAndAPlainOk()
+    void messageBoxCarriesTheTitleAndItsText()
     {
-        // The real box this time, on a desktop whose style puts icons on buttons.
-        MessageBox::setObserver({});
-        const QString skin = qApp->styleSheet();
-        qApp->setStyleSheet(skin +
-                            QStringLiteral("\n* { dialogbuttonbox-buttons-have-icons: 1; }"));
-        struct {
-            bool seen = false;
-            QMessageBox::Icon icon = QMessageBox::Information;
-            bool iconDrawn = true;
-            QString title, text;
-            QStringList buttons;
-            bool buttonIcon = true;
-        } box;
-        QTimer::singleShot(0, this, [&box] {
-            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!shown)
-                return;
-            box.seen = true;
-            box.icon = shown->icon();
-            box.iconDrawn = !shown->iconPixmap().isNull();
-            box.title = shown->windowTitle();
-            box.text = shown->text();
-            for (QAbstractButton* button : shown->buttons()) {
-                box.buttons.append(button->text());
-                box.buttonIcon = !button->icon().isNull();
-            }
-            shown->accept();
-        });
-        m_window.click("Button_Copy"); // nothing to copy
-        qApp->setStyleSheet(skin);
-
+        const RealBox box = showRealBox();
         QVERIFY(box.seen);
         QCOMPARE(box.title, QStringLiteral("中国Vendarro"));
         QCOMPARE(box.text, QStringLiteral("请选择一条信息再复制！"));
+    }
+
+    void messageBoxShowsNoIcon()
+    {
+        const RealBox box = showRealBox();
+        QVERIFY(box.seen);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QVERIFY(!box.iconDrawn);
+    }
+
+    void messageBoxHasOnePlainChineseOk()
+    {
+        const RealBox box = showRealBox();
+        QVERIFY(box.seen);
         QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
         QVERIFY(!box.buttonIcon);
     }
 
-    void noControlOverlapsASibling_data()
-    {
-        QTest::addColumn<QString>("face");
-        // Every face of the window's list that this machine has.
-        for (const QString& face : QApplication::font().families())
-            QTest::newRow(qPrintable(face)) << face;
-    }
-
+    void noControlOverlapsASibling_data() { facesOfTheWindow(); }
     void noControlOverlapsASibling()
     {
         QFETCH(QString, face);
         if (!QFontDatabase::hasFamily(face))
             QSKIP("face not installed");
-        m_window.close();
-        const QFont song = QApplication::font();
-        QFont only = song;
-        only.setFamilies({face});
-        QApplication::setFont(only);
-        m_window.open();
-        const auto restore = qScopeGuard([&] {
-            m_window.close();
-            QApplication::setFont(song);
-        });
+        reopenInFace(face);
+        QCOMPARE(QFontInfo(m_window.widget("GroupBox2")->font()).family(), face);
 
-        auto* about = m_window.widget<QWidget>("GroupBox2");
-        QCOMPARE(QFontInfo(about->font()).family(), face);
         QStringList overlaps;
         for (int page : {0, 1}) {
             m_window.widget<QTabWidget>("PageControl1")->setCurrentIndex(page);
             collectOverlaps(&m_window.form(), overlaps);
         }
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1String(", "))));
+    }
+
+    void labelsKeepTheirDefinedLeftEdges_data() { facesOfTheWindow(); }
+    void labelsKeepTheirDefinedLeftEdges()
+    {
+        QFETCH(QString, face);
+        if (!QFontDatabase::hasFamily(face))
+            QSKIP("face not installed");
+        reopenInFace(face);
+        QCOMPARE(QFontInfo(m_window.widget("GroupBox2")->font()).family(), face);
 
         // Left edges stay where they were drawn, unless the text before needs the room.
         const auto placedAfter = [this](const char* left, const char* right, int defined) {
-            const QRect before = m_window.widget<QWidget>(left)->geometry();
-            const int x = m_window.widget<QWidget>(right)->x();
+            const QRect before = m_window.widget(left)->geometry();
+            const int x = m_window.widget(right)->x();
             return before.right() < defined ? x == defined : x > before.right();
         };
-        QCOMPARE(m_window.widget<QWidget>("Label8")->x(), 8);
+        QCOMPARE(m_window.widget("Label8")->x(), 8);
         QVERIFY(placedAfter("Label8", "Label6", 96));
         QVERIFY(placedAfter("Label6", "Label7", 156));
         QVERIFY(placedAfter("Label2", "Edit_SoftVer", 106));
-        QVERIFY(m_window.widget<QWidget>("Label7")->geometry().right() <
-                m_window.widget<QWidget>("Button_Web")->x());
+        QVERIFY(m_window.widget("Label7")->geometry().right() < m_window.widget("Button_Web")->x());
     }
 
     void chineseTextUsesSimplifiedForms()
@@ -325,7 +350,7 @@ private Q_SLOTS:
         // 直, 骨 and 说 are drawn differently in Japanese and Traditional faces.
         const QString text = QStringLiteral("题目直骨答案说老虎");
         for (const char* name : {"Memo_Info", "searchkeyword", "DBGrid1", "StatusPanel0"}) {
-            const QStringList faces = facesDrawing(text, m_window.widget<QWidget>(name)->font());
+            const QStringList faces = facesDrawing(text, m_window.widget(name)->font());
             for (const QString& face : faces)
                 QVERIFY2(drawsSimplifiedForms(face),
                          qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), face)));
@@ -344,33 +369,31 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QFETCH(QString, tip);
-        grid()->setColumnWidth(1, width);
-        const QPoint at = cellCentre(rowOf(QStringLiteral("阿斗当皇帝")), 1);
+        grid()->setColumnWidth(0, width);
+        const QPoint at = m_window.cellCentre(m_window.rowOf(QStringLiteral("阿斗当皇帝")), 0);
         QHelpEvent help(QEvent::ToolTip, at, grid()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(grid()->viewport(), &help);
         QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip);
     }
 
-    void ctrlCCopiesTheWholeSayingOfTheRow()
+    void ctrlCCopiesTheWholeSayingOfTheCurrentRow()
     {
-        activate();
-        // Click one saying, then walk to another with the arrows.
-        const int clicked = rowOf(QStringLiteral("阿斗当皇帝"));
-        const int target = rowOf(QStringLiteral("阿公吃黄连"));
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(clicked, 2));
-        auto* memo = m_window.widget<QPlainTextEdit>("Memo_Info");
-        const QString detail = memo->toPlainText();
-        for (int row = clicked; row != target; row += target > clicked ? 1 : -1)
-            QTest::keyClick(grid(), target > clicked ? Qt::Key_Down : Qt::Key_Up);
-        QCOMPARE(grid()->currentIndex().row(), target);
-        QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier);
+        copyAnotherRowWithCtrlC();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("阿公吃黄连——苦也（爷）"));
-        QCOMPARE(memo->toPlainText(), detail);
-        QVERIFY(m_window.boxes().all().isEmpty());
+    }
 
-        // 复制 still copies the detail box.
+    void ctrlCLeavesTheDetailBoxAndShowsNoMessage()
+    {
+        copyAnotherRowWithCtrlC();
+        QCOMPARE(detail()->toPlainText(), clickedDetail());
+        QVERIFY(m_window.boxes().all().isEmpty());
+    }
+
+    void copyButtonStillCopiesTheDetailBox()
+    {
+        copyAnotherRowWithCtrlC();
         m_window.click("Button_Copy");
-        QCOMPARE(QGuiApplication::clipboard()->text(), detail);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clickedDetail());
     }
 
     void singleLineBoxesDropControlCharacters_data()
@@ -398,10 +421,9 @@ private Q_SLOTS:
         QFETCH(QString, box);
         QFETCH(QString, pasted);
         QFETCH(QString, kept);
-        auto* edit = m_window.form().findChild<QLineEdit*>(box);
-        m_window.widget<QTabWidget>("PageControl1")
-            ->setCurrentIndex(box == QLatin1String("Edit_SoftVer") ? 1 : 0);
-        activate();
+        auto* edit = m_window.widget<QLineEdit>(box);
+        m_window.bringToFront(edit);
+        QVERIFY(m_window.activate());
         edit->setFocus();
         edit->clear();
         QGuiApplication::clipboard()->setText(pasted);
@@ -412,21 +434,20 @@ private Q_SLOTS:
 
     void pastedKeywordSearchesItsOneLine()
     {
-        activate();
+        QVERIFY(m_window.activate());
         keywordBox()->setFocus();
         keywordBox()->clear();
         QGuiApplication::clipboard()->setText(QStringLiteral("老") + QChar(0) +
                                               QStringLiteral("王\n"));
         QTest::keyClick(keywordBox(), Qt::Key_V, Qt::ControlModifier);
         m_window.click("Button_Search");
-        QCOMPARE(m_window.widget<QLabel>("StatusPanel0")->text(),
-                 QStringLiteral("关于老王的信息,共搜索到1条"));
-        QCOMPARE(grid()->model()->index(0, 1).data().toString(), QStringLiteral("老王's 店"));
+        QCOMPARE(m_window.status(), QStringLiteral("关于老王的信息,共搜索到1条"));
+        QCOMPARE(m_window.shown(0), QStringList{QStringLiteral("老王's 店")});
     }
 
     void inputMethodsStillCommitIntoTheKeywordBox()
     {
-        activate();
+        QVERIFY(m_window.activate());
         keywordBox()->setFocus();
         keywordBox()->clear();
         QInputMethodEvent composing(QStringLiteral("laohu"), {});
@@ -441,37 +462,60 @@ private Q_SLOTS:
         QCOMPARE(keywordBox()->text(), QStringLiteral("老虎 皇帝"));
     }
 
-    void screenReadersAreToldTheShownColumnsOnly()
+    void screenReadersAreToldTwoColumnsOfEveryRow()
     {
-        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid());
+        QAccessibleTableInterface* table = screenReaderTable();
         QVERIFY(table);
-        QAccessibleTableInterface* cells = table->tableInterface();
-        QVERIFY(cells);
-        QCOMPARE(cells->columnCount(), 2);
-        QCOMPARE(cells->rowCount(), 13);
-        QCOMPARE(cells->columnDescription(0), QStringLiteral("标题"));
-        QCOMPARE(cells->columnDescription(1), QStringLiteral("内容"));
-        const int row = rowOf(QStringLiteral("阿斗当皇帝"));
-        QCOMPARE(cells->cellAt(row, 0)->text(QAccessible::Name), QStringLiteral("阿斗当皇帝"));
-        QCOMPARE(cells->cellAt(row, 1)->text(QAccessible::Name), QStringLiteral("软弱无能"));
-        QVERIFY(!cells->cellAt(row, 2));
+        QCOMPARE(table->columnCount(), 2);
+        QCOMPARE(table->rowCount(), 13);
+    }
 
-        // Walking the children finds no 编号 anywhere.
-        QStringList names;
-        for (int i = 0; i < table->childCount(); ++i)
-            if (QAccessibleInterface* child = table->child(i))
-                names.append(child->text(QAccessible::Name));
-        QVERIFY(!names.contains(QStringLiteral("编号")));
-        QVERIFY(names.contains(QStringLiteral("内容")));
-        QVERIFY(names.contains(QStringLiteral("有苦说不出")));
-        for (const QString& name : names)
+    void screenReadersHearTheColumnTitles()
+    {
+        QAccessibleTableInterface* table = screenReaderTable();
+        QVERIFY(table);
+        QCOMPARE(table->columnDescription(0), QStringLiteral("标题"));
+        QCOMPARE(table->columnDescription(1), QStringLiteral("内容"));
+        QCOMPARE(namesOfChildren(QAccessible::queryAccessibleInterface(grid()),
+                                 QAccessible::ColumnHeader),
+                 (QStringList{QStringLiteral("标题"), QStringLiteral("内容")}));
+    }
+
+    void screenReadersHearTheTwoHalvesOfARow()
+    {
+        QAccessibleTableInterface* table = screenReaderTable();
+        QVERIFY(table);
+        const int row = m_window.rowOf(QStringLiteral("阿斗当皇帝"));
+        QCOMPARE(table->cellAt(row, 0)->text(QAccessible::Name), QStringLiteral("阿斗当皇帝"));
+        QCOMPARE(table->cellAt(row, 1)->text(QAccessible::Name), QStringLiteral("软弱无能"));
+    }
+
+    void screenReadersNeverHearTheKey()
+    {
+        const QStringList cells =
+            namesOfChildren(QAccessible::queryAccessibleInterface(grid()), QAccessible::Cell);
+        QCOMPARE(cells.size(), 13 * 2);
+        QVERIFY(cells.contains(QStringLiteral("有苦说不出")));
+        for (const QString& name : cells)
             QVERIFY2(name.toInt() == 0, qPrintable(name));
+    }
 
-        // After a search the table tells the new rows.
-        keywordBox()->setText(QStringLiteral("皇帝"));
-        m_window.click("Button_Search");
-        QCOMPARE(cells->rowCount(), 2);
-        QCOMPARE(cells->columnCount(), 2);
+    void screenReadersFollowASearch()
+    {
+        m_window.search(QStringLiteral("皇帝"));
+        QAccessibleTableInterface* table = screenReaderTable();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->columnCount(), 2);
+    }
+
+private:
+    // Every face of the window's list that this machine has.
+    static void facesOfTheWindow()
+    {
+        QTest::addColumn<QString>("face");
+        for (const QString& face : QApplication::font().families())
+            QTest::newRow(qPrintable(face)) << face;
     }
 };
 

@@ -1,13 +1,6 @@
 // Keyword search through the real window: matches, wildcards, messages, the prompt box.
 #include "testsupport.h"
 
-#include "forms/tform1.h"
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-
 class TestSearch : public QObject
 {
     Q_OBJECT
@@ -15,20 +8,13 @@ class TestSearch : public QObject
 private:
     WindowFixture m_window;
 
-    QLineEdit* keywordBox() const { return m_window.widget<QLineEdit>("searchkeyword"); }
+    QLineEdit* keywordBox() const { return m_window.keywordBox(); }
     QTableView* grid() const { return m_window.grid(); }
-    QString panel0() const { return m_window.status(); }
     static QString prompt() { return QStringLiteral("请输入搜索关键词"); }
-
-    void search(const QString& keyword)
-    {
-        keywordBox()->setText(keyword);
-        m_window.click("Button_Search");
-    }
 
     QStringList shownFirstHalves() const
     {
-        QStringList halves = m_window.shown(1);
+        QStringList halves = m_window.shown(0);
         halves.sort();
         return halves;
     }
@@ -64,12 +50,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, keyword);
         QFETCH(QStringList, matches);
-        search(keyword);
+        m_window.search(keyword);
         QVERIFY(m_window.boxes().all().isEmpty());
         matches.sort();
         QCOMPARE(shownFirstHalves(), matches);
-        QCOMPARE(panel0(), QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
-                               QString::number(matches.size()) + QStringLiteral("条"));
+        QCOMPARE(m_window.status(), QStringLiteral("关于") + keyword +
+                                        QStringLiteral("的信息,共搜索到") +
+                                        QString::number(matches.size()) + QStringLiteral("条"));
     }
 
     void searchLaysOutTheGridAfresh_data()
@@ -82,13 +69,11 @@ private Q_SLOTS:
     void searchLaysOutTheGridAfresh()
     {
         QFETCH(QString, keyword);
-        grid()->setColumnHidden(0, false);
-        grid()->setColumnWidth(1, 120);
-        grid()->setCurrentIndex(grid()->model()->index(1, 2));
-        search(keyword);
-        QVERIFY(grid()->isColumnHidden(0));
-        QCOMPARE(grid()->columnWidth(1), 300);
-        QCOMPARE(grid()->currentIndex(), grid()->model()->index(0, 1));
+        grid()->setColumnWidth(0, 120);
+        grid()->setCurrentIndex(grid()->model()->index(1, 1));
+        m_window.search(keyword);
+        QCOMPARE(grid()->columnWidth(0), 300);
+        QCOMPARE(grid()->currentIndex(), grid()->model()->index(0, 0));
     }
 
     void noMatchBringsBackEverySaying_data()
@@ -118,24 +103,25 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("对不起没有找到相关信息！请重新输入关键词")});
         QCOMPARE(m_window.boxes().all().at(0).title, QStringLiteral("中国Vendarro"));
         QCOMPARE(grid()->model()->rowCount(), 13);
-        QCOMPARE(panel0(), QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到0条"));
+        QCOMPARE(m_window.status(),
+                 QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到0条"));
     }
 
     void emptyKeywordChangesNothing()
     {
-        search(QStringLiteral("皇帝"));
-        search(QString());
+        m_window.search(QStringLiteral("皇帝"));
+        m_window.search(QString());
         QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("请输入搜索关键词！")});
         QCOMPARE(grid()->model()->rowCount(), 2);
-        QCOMPARE(panel0(), QStringLiteral("关于皇帝的信息,共搜索到2条"));
+        QCOMPARE(m_window.status(), QStringLiteral("关于皇帝的信息,共搜索到2条"));
     }
 
     void refreshAfterASearchRestoresTheList()
     {
-        search(QStringLiteral("皇帝"));
+        m_window.search(QStringLiteral("皇帝"));
         m_window.click("Button_Refresh");
         QCOMPARE(grid()->model()->rowCount(), 13);
-        QCOMPARE(panel0(), QStringLiteral("共13条信息"));
+        QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
     }
 
     void everyClickEmptiesTheBox_data()
@@ -160,23 +146,33 @@ private Q_SLOTS:
         }
     }
 
+    void enterDoesNotSearch_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
     void enterDoesNotSearch()
     {
+        QFETCH(int, key);
+        QVERIFY(m_window.activate());
+        keywordBox()->setFocus(Qt::TabFocusReason);
         keywordBox()->setText(QStringLiteral("皇帝"));
-        QTest::keyClick(keywordBox(), Qt::Key_Return);
-        QTest::keyClick(keywordBox(), Qt::Key_Enter);
+        QTest::keyClick(keywordBox(), Qt::Key(key));
         QCOMPARE(grid()->model()->rowCount(), 13);
-        QCOMPARE(panel0(), QStringLiteral("共13条信息"));
+        QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
         QVERIFY(m_window.boxes().all().isEmpty());
+        QCOMPARE(keywordBox()->text(), QStringLiteral("皇帝"));
     }
 
     void databaseErrorIsReportedAndTheProgramGoesOn()
     {
         QVERIFY(m_window.execute(QStringLiteral("ALTER TABLE data RENAME TO gone")));
-        search(QStringLiteral("皇帝"));
+        m_window.search(QStringLiteral("皇帝"));
         QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("no such table: data")});
         QCOMPARE(m_window.boxes().all().at(0).icon, QMessageBox::Critical);
-        QCOMPARE(panel0(), QStringLiteral("共13条信息")); // untouched by the failed search
+        QCOMPARE(m_window.status(), QStringLiteral("共13条信息")); // untouched by the failed search
         QVERIFY(m_window.form().isVisible());
     }
 };

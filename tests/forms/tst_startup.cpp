@@ -1,14 +1,8 @@
 // Start-up, the full list, reload, edits, error reports and shutdown, through the real window.
 #include "testsupport.h"
 
-#include "forms/tform1.h"
-
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
+#include <QAbstractItemModelTester>
 #include <QLocale>
-#include <QPushButton>
-#include <QTableView>
 
 namespace
 {
@@ -45,7 +39,7 @@ private:
     QLocale m_before;
 };
 
-// The numbers 1 to last, as the grid's hidden first column shows them.
+// The numbers 1 to last, as 编号 of the rows in order.
 QStringList numbersUpTo(int last)
 {
     QStringList numbers;
@@ -83,21 +77,75 @@ private Q_SLOTS:
     void startsWithTheFullListInNumberOrder()
     {
         m_window.start();
-        QCOMPARE(m_window.shown(0), numbersUpTo(13));
+        QCOMPARE(m_window.keys(), numbersUpTo(13));
+    }
+
+    void statusCountsTheFullList()
+    {
+        m_window.start();
         QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
+    }
+
+    void startsWithoutAMessage()
+    {
+        m_window.start();
         QVERIFY(m_window.boxes().all().isEmpty());
     }
 
     void gridShowsTheTwoHalvesUnderTheirTitles()
     {
         m_window.start();
-        QTableView* view = m_window.grid();
-        QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("标题"));
-        QCOMPARE(view->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("内容"));
-        QVERIFY(view->isColumnHidden(0));
-        QVERIFY(!view->isColumnHidden(2));
-        QCOMPARE(view->columnWidth(1), 300);
-        QCOMPARE(view->currentIndex().row(), 0);
+        const QAbstractItemModel* shown = m_window.grid()->model();
+        QStringList titles;
+        for (int column = 0; column < shown->columnCount(); ++column)
+            titles.append(shown->headerData(column, Qt::Horizontal).toString());
+        QCOMPARE(titles, (QStringList{QStringLiteral("标题"), QStringLiteral("内容")}));
+        QCOMPARE(m_window.shown(1).at(m_window.rowOf(QStringLiteral("阿斗当皇帝"))),
+                 QStringLiteral("软弱无能"));
+    }
+
+    void firstHalfColumnIsLaidOut300Wide()
+    {
+        m_window.start();
+        QCOMPARE(m_window.grid()->columnWidth(0), 300);
+    }
+
+    void firstRowIsCurrent()
+    {
+        m_window.start();
+        QCOMPARE(m_window.grid()->currentIndex().row(), 0);
+    }
+
+    void recordIndicatorMarksTheCurrentRow()
+    {
+        m_window.start();
+        const auto indicators = [this] {
+            QStringList marks;
+            const QAbstractItemModel* shown = m_window.grid()->model();
+            for (int row = 0; row < shown->rowCount(); ++row)
+                marks.append(shown->headerData(row, Qt::Vertical).toString());
+            return marks;
+        };
+        QStringList expected(13);
+        expected[0] = QStringLiteral("▶");
+        QCOMPARE(indicators(), expected);
+        m_window.clickCell(3, 1);
+        expected[0].clear();
+        expected[3] = QStringLiteral("▶");
+        QCOMPARE(indicators(), expected);
+    }
+
+    void gridModelKeepsItsContractThroughChanges()
+    {
+        m_window.start();
+        QAbstractItemModel* shown = m_window.grid()->model();
+        const QAbstractItemModelTester tester(
+            shown, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m_window.search(QStringLiteral("皇帝"));
+        m_window.clickCell(1, 1);
+        m_window.search(QStringLiteral("没有这句")); // the full list comes back
+        m_window.click("Button_Refresh");
+        QVERIFY(shown->setData(shown->index(2, 1), QStringLiteral("新的下半句")));
     }
 
     void workingCopyIsPrivateUnderTheRuntimeDirectory()
@@ -112,13 +160,11 @@ private Q_SLOTS:
     {
         m_window.start();
         QTableView* view = m_window.grid();
-        view->setColumnHidden(0, false);
-        view->setColumnWidth(1, 120);
+        view->setColumnWidth(0, 120);
         view->setCurrentIndex(view->model()->index(5, 1));
 
         m_window.click("Button_Refresh");
-        QCOMPARE(view->columnWidth(1), 300);
-        QVERIFY(view->isColumnHidden(0));
+        QCOMPARE(view->columnWidth(0), 300);
         QCOMPARE(view->currentIndex().row(), 0);
     }
 
@@ -127,7 +173,7 @@ private Q_SLOTS:
         m_window.start();
         QVERIFY(m_window.execute(QStringLiteral("DELETE FROM data WHERE 编号 > 10")));
         m_window.click("Button_Refresh");
-        QCOMPARE(m_window.shown(0), numbersUpTo(10));
+        QCOMPARE(m_window.keys(), numbersUpTo(10));
         QCOMPARE(m_window.status(), QStringLiteral("共10条信息"));
         QVERIFY(m_window.boxes().all().isEmpty());
     }
@@ -151,21 +197,24 @@ private Q_SLOTS:
         QVERIFY(m_window.execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
             "INSERT INTO data (标题, 内容) SELECT '千句' || i, '之一' FROM n")));
-        if (keyword.isEmpty()) {
+        if (keyword.isEmpty())
             m_window.click("Button_Refresh");
-        } else {
-            m_window.widget<QLineEdit>("searchkeyword")->setText(keyword);
-            m_window.click("Button_Search");
-        }
+        else
+            m_window.search(keyword);
         QCOMPARE(m_window.status(), status);
     }
 
-    void failedStartShowsOneMessageAndStillOpens()
+    void failedStartShowsTheOneMessage()
     {
         startBlocked();
         QCOMPARE(m_window.boxes().texts(),
                  QStringList{QStringLiteral("程序发生未知错误,请联系客服！")});
         QCOMPARE(m_window.boxes().all().at(0).title, QStringLiteral("中国Vendarro"));
+    }
+
+    void failedStartStillOpensTheWindowWithoutAList()
+    {
+        startBlocked();
         QCOMPARE(m_window.form().windowTitle(), QStringLiteral("中国Vendarro 1.0.20100813"));
         QCOMPARE(m_window.grid()->model()->rowCount(), 0);
         QCOMPARE(m_window.status(), QString());
@@ -186,7 +235,7 @@ private Q_SLOTS:
     {
         m_window.start();
         QTableView* view = m_window.grid();
-        const QModelIndex cell = view->model()->index(2, 2);
+        const QModelIndex cell = view->model()->index(2, 1); // 内容
         view->setCurrentIndex(cell);
         view->edit(cell);
         auto* editor = view->findChild<QLineEdit*>();
@@ -194,22 +243,22 @@ private Q_SLOTS:
         editor->setText(QStringLiteral("新的下半句")); // keyClicks types Latin-1 only
         QTest::keyClick(editor, Qt::Key_Return);
         // The delegate commits from a queued call.
-        QTRY_COMPARE(view->model()->index(2, 2).data().toString(), QStringLiteral("新的下半句"));
+        QTRY_COMPARE(m_window.shown(1).at(2), QStringLiteral("新的下半句"));
 
         m_window.click("Button_Refresh");
-        QCOMPARE(view->model()->index(2, 2).data().toString(), QStringLiteral("新的下半句"));
+        QCOMPARE(m_window.shown(1).at(2), QStringLiteral("新的下半句"));
         QVERIFY(m_window.boxes().all().isEmpty());
     }
 
     void nextRunStartsAgainFromTheEmbeddedDatabase()
     {
         m_window.start();
-        const QString shipped = m_window.shown(2).at(2);
+        const QString shipped = m_window.shown(1).at(2);
         QVERIFY(m_window.execute(QStringLiteral("UPDATE data SET 内容 = '改过' WHERE 编号 = 3")));
         m_window.form().close();
-        TForm1 next;
+        const std::unique_ptr<TForm1> next = m_window.makeWindow();
         QCOMPARE(
-            next.findChild<QTableView*>(QStringLiteral("DBGrid1"))->model()->index(2, 2).data(),
+            next->findChild<QTableView*>(QStringLiteral("DBGrid1"))->model()->index(2, 1).data(),
             shipped);
     }
 
@@ -217,7 +266,7 @@ private Q_SLOTS:
     {
         m_window.start();
         QTableView* view = m_window.grid();
-        const QModelIndex cell = view->model()->index(1, 1);
+        const QModelIndex cell = view->model()->index(1, 0); // 标题
         const QString before = cell.data().toString();
         QVERIFY(!view->model()->setData(cell, QString(81, QChar(0x8BDD))));
         QCOMPARE(m_window.boxes().all().size(), 1);
@@ -227,7 +276,7 @@ private Q_SLOTS:
             qPrintable(m_window.boxes().all().at(0).text));
         QCOMPARE(cell.data().toString(), before);
         m_window.click("Button_Refresh");
-        QCOMPARE(view->model()->index(1, 1).data().toString(), before);
+        QCOMPARE(m_window.shown(0).at(1), before);
     }
 
     void databaseErrorInAHandlerIsReported()
@@ -276,28 +325,33 @@ private Q_SLOTS:
         QCOMPARE(filesOpenUnder(folder), QStringList());
     }
 
-    void twoRunsSideBySide_data()
+    void twoRunsHaveCopiesOfTheirOwn()
+    {
+        m_window.start();
+        const std::unique_ptr<TForm1> second = m_window.makeWindow();
+        QVERIFY(m_window.form().WorkingDatabasePath() != second->WorkingDatabasePath());
+        QCOMPARE(directoriesIn(m_window.runtimePath()).size(), 2);
+    }
+
+    void closingOneRunLeavesTheOtherWorking_data()
     {
         QTest::addColumn<bool>("firstClosesFirst");
         QTest::newRow("first closes first") << true;
         QTest::newRow("second closes first") << false;
     }
 
-    void twoRunsSideBySide()
+    void closingOneRunLeavesTheOtherWorking()
     {
         QFETCH(bool, firstClosesFirst);
         m_window.start();
         TForm1& first = m_window.form();
-        TForm1 second;
-        QVERIFY(first.WorkingDatabasePath() != second.WorkingDatabasePath());
-        QCOMPARE(directoriesIn(m_window.runtimePath()).size(), 2);
+        const std::unique_ptr<TForm1> second = m_window.makeWindow();
+        TForm1& closing = firstClosesFirst ? first : *second;
+        TForm1& staying = firstClosesFirst ? *second : first;
 
-        TForm1& closing = firstClosesFirst ? first : second;
-        TForm1& staying = firstClosesFirst ? second : first;
         const QString gone = closing.WorkingDatabasePath();
         clickButton(closing, "Button_Close");
         QVERIFY(!QFileInfo::exists(QFileInfo(gone).path()));
-
         clickButton(staying, "Button_Refresh");
         QCOMPARE(statusOf(staying), QStringLiteral("共13条信息"));
         QVERIFY(m_window.boxes().all().isEmpty());

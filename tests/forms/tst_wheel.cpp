@@ -1,11 +1,8 @@
 // The wheel over the grid steps the current record, through the real window.
 #include "testsupport.h"
 
-#include "forms/tform1.h"
-
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTableView>
 
 namespace
 {
@@ -58,6 +55,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, deltas);
         QFETCH(int, endRow);
         QFETCH(Qt::ScrollPhase, phase);
+        // In the 内容 column, which the step must not leave.
         grid()->setCurrentIndex(grid()->model()->index(startRow, 1));
         for (int delta : deltas)
             turnWheel(grid()->viewport(), QPoint(0, delta), phase);
@@ -69,7 +67,7 @@ private Q_SLOTS:
     {
         for (int turn = 0; turn < 12; ++turn)
             turnWheel(grid()->viewport(), QPoint(0, -120));
-        const QModelIndex last = grid()->model()->index(12, 1);
+        const QModelIndex last = grid()->model()->index(12, 0);
         QCOMPARE(grid()->currentIndex(), last);
         QVERIFY(grid()->viewport()->rect().contains(grid()->visualRect(last)));
     }

@@ -2,22 +2,15 @@
 // order, look, accessible names, the platform's own texts, and the web links.
 #include "testsupport.h"
 
-#include "forms/tform1.h"
 #include "siteconfig.h"
 
 #include <QAccessible>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTableView>
 
 namespace
 {
@@ -33,42 +26,6 @@ QString support()
 QString shippedVersion()
 {
     return QStringLiteral("1.0.20100813");
-}
-
-// Stands in for the desktop: records every address the program asks it to open.
-class UrlReceiver : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
-template <typename T = QWidget> T* control(TForm1& form, const QString& name)
-{
-    auto* widget = form.findChild<T*>(name);
-    if (!widget)
-        qFatal("no control %s", qPrintable(name));
-    return widget;
-}
-
-// Brings the tab page that holds a control to the front, as the user would.
-void bringToFront(TForm1& form, QWidget* widget)
-{
-    auto* pages = control<QTabWidget>(form, QStringLiteral("PageControl1"));
-    for (int page = 0; page < pages->count(); ++page) {
-        if (pages->widget(page) == widget || pages->widget(page)->isAncestorOf(widget))
-            pages->setCurrentIndex(page);
-    }
-}
-
-void clickControl(TForm1& form, const QString& name)
-{
-    QWidget* widget = control(form, name);
-    bringToFront(form, widget);
-    QVERIFY(widget->isVisible());
-    QTest::mouseClick(widget, Qt::LeftButton);
 }
 
 QString displayedText(QWidget* widget)
@@ -117,13 +74,23 @@ class TestWindow : public QObject
 
 private:
     WindowFixture m_window;
-    std::unique_ptr<UrlReceiver> m_desktop;
+
+    QWidget* control(const QString& name) const { return m_window.widget(name); }
+
+    // Clicks a control on whichever page holds it, as the user would.
+    void clickControl(const QString& name)
+    {
+        QWidget* widget = control(name);
+        m_window.bringToFront(widget);
+        QVERIFY(widget->isVisible());
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
 
     // Clears the version box and types a new version, as the user would.
     void typeVersion(const QString& version)
     {
-        clickControl(m_window.form(), QStringLiteral("Edit_SoftVer"));
-        auto* edit = control<QLineEdit>(m_window.form(), QStringLiteral("Edit_SoftVer"));
+        clickControl(QStringLiteral("Edit_SoftVer"));
+        auto* edit = m_window.widget<QLineEdit>(QStringLiteral("Edit_SoftVer"));
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, version);
@@ -131,19 +98,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_desktop = std::make_unique<UrlReceiver>();
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), m_desktop.get(), "open");
-        m_window.open();
-    }
-
-    void cleanup()
-    {
-        m_window.close();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        m_desktop.reset();
-    }
+    void init() { m_window.open(); }
+    void cleanup() { m_window.close(); }
 
 private:
     // Every control as the window definition places and dresses it.
@@ -218,12 +174,12 @@ private Q_SLOTS:
         QFETCH(QRect, place);
         QFETCH(bool, visible);
 
-        QWidget* widget = control(m_window.form(), name);
+        QWidget* widget = control(name);
         QVERIFY2(widget->inherits(kind.constData()), widget->metaObject()->className());
         QCOMPARE(widget->parentWidget()->objectName(), parent);
         QCOMPARE(widget->isVisible(), visible);
 
-        bringToFront(m_window.form(), widget); // a hidden page is laid out when it shows
+        m_window.bringToFront(widget); // a hidden page is laid out when it shows
         const QRect actual = widget->geometry();
         if (place.isNull()) {
             QCOMPARE(actual, widget->parentWidget()->rect());
@@ -246,7 +202,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, text);
-        QCOMPARE(displayedText(control(m_window.form(), name)), text);
+        QCOMPARE(displayedText(control(name)), text);
     }
 
     void controlsHaveTheirDefinedColourAndCursor_data() { controlTable(); }
@@ -255,7 +211,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QColor, colour);
         QFETCH(int, cursor);
-        QWidget* widget = control(m_window.form(), name);
+        QWidget* widget = control(name);
         widget->ensurePolished();
         if (colour.isValid())
             QCOMPARE(widget->palette().color(widget->foregroundRole()), colour);
@@ -267,7 +223,7 @@ private Q_SLOTS:
     void controlsUseTheSongFace()
     {
         QFETCH(QString, name);
-        QWidget* widget = control(m_window.form(), name);
+        QWidget* widget = control(name);
         widget->ensurePolished();
         // "宋体" at 13 pixels, or the Simplified-Chinese Song face that stands in for it.
         const QStringList song = {QStringLiteral("SimSun"), QStringLiteral("宋体"),
@@ -282,7 +238,7 @@ private Q_SLOTS:
     {
         TForm1& form = m_window.form();
         QCOMPARE(form.size(), QSize(543, 572));
-        QCOMPARE(control(form, QStringLiteral("ClientArea"))->geometry(), QRect(0, 0, 543, 549));
+        QCOMPARE(control(QStringLiteral("ClientArea"))->geometry(), QRect(0, 0, 543, 549));
         form.resize(800, 700);
         QCOMPARE(form.size(), QSize(543, 572));
         QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -299,9 +255,8 @@ private Q_SLOTS:
 
     void opensOnTheFirstPage()
     {
-        QCOMPARE(
-            control<QTabWidget>(m_window.form(), QStringLiteral("PageControl1"))->currentWidget(),
-            control(m_window.form(), QStringLiteral("TabSheet1")));
+        QCOMPARE(m_window.widget<QTabWidget>(QStringLiteral("PageControl1"))->currentWidget(),
+                 control(QStringLiteral("TabSheet1")));
     }
 
     void captionTakesTheVersionOnceAtCreation()
@@ -334,14 +289,14 @@ private Q_SLOTS:
     void gridTitlesAreSongToo()
     {
         TForm1& form = m_window.form();
-        auto* grid = control<QTableView>(form, QStringLiteral("DBGrid1"));
+        auto* grid = m_window.widget<QTableView>(QStringLiteral("DBGrid1"));
         QCOMPARE(grid->horizontalHeader()->font(), form.font());
         QCOMPARE(grid->horizontalHeader()->font().pixelSize(), 13);
     }
 
     void bannerIsTheEmbeddedArtUnscaled()
     {
-        auto* banner = control<QLabel>(m_window.form(), QStringLiteral("Image1"));
+        auto* banner = m_window.widget<QLabel>(QStringLiteral("Image1"));
         QCOMPARE(banner->pixmap().size(), QSize(543, 130));
         QVERIFY(!banner->hasScaledContents());
     }
@@ -357,7 +312,6 @@ private Q_SLOTS:
 
     void focusChainFollowsTheDefinition()
     {
-        TForm1& form = m_window.form();
         const QStringList order{QStringLiteral("PageControl1"),  QStringLiteral("DBGrid1"),
                                 QStringLiteral("Button_Copy"),   QStringLiteral("Button_Refresh"),
                                 QStringLiteral("Button_Search"), QStringLiteral("searchkeyword"),
@@ -365,7 +319,7 @@ private Q_SLOTS:
                                 QStringLiteral("Button_Close"),  QStringLiteral("Button_Updata"),
                                 QStringLiteral("Button_Web")};
         QStringList chain;
-        QWidget* start = control(form, order.first());
+        QWidget* start = control(order.first());
         QWidget* widget = start;
         do {
             if (order.contains(widget->objectName()))
@@ -377,14 +331,12 @@ private Q_SLOTS:
 
     void tabLeavesTheDetailBoxAndSkipsTheHiddenPage()
     {
-        TForm1& form = m_window.form();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        control(form, QStringLiteral("Memo_Info"))->setFocus();
+        QVERIFY(m_window.activate());
+        control(QStringLiteral("Memo_Info"))->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), control(form, QStringLiteral("Button_Close")));
+        QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("Button_Close")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), control(form, QStringLiteral("Button_Updata")));
+        QCOMPARE(QApplication::focusWidget(), control(QStringLiteral("Button_Updata")));
     }
 
     void everyVisibleControlHasAnAccessibleName_data()
@@ -397,7 +349,7 @@ private Q_SLOTS:
     void everyVisibleControlHasAnAccessibleName()
     {
         QFETCH(int, page);
-        control<QTabWidget>(m_window.form(), QStringLiteral("PageControl1"))->setCurrentIndex(page);
+        m_window.widget<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(page);
         QStringList unnamed;
         int named = 0;
         collectUnnamed(QAccessible::queryAccessibleInterface(&m_window.form()), unnamed, named);
@@ -425,24 +377,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, accessibleName);
-        QWidget* widget = control(m_window.form(), name);
-        bringToFront(m_window.form(), widget);
+        QWidget* widget = control(name);
+        m_window.bringToFront(widget);
         QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name),
                  accessibleName);
     }
 
-    void messageBoxButtonIsChinese()
-    {
-        QMessageBox box;
-        box.setStandardButtons(QMessageBox::Ok);
-        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
-    }
-
     void editContextMenuIsChinese()
     {
-        std::unique_ptr<QMenu> menu(
-            control<QLineEdit>(m_window.form(), QStringLiteral("searchkeyword"))
-                ->createStandardContextMenu());
+        std::unique_ptr<QMenu> menu(m_window.widget<QLineEdit>(QStringLiteral("searchkeyword"))
+                                        ->createStandardContextMenu());
         QStringList entries;
         for (const QAction* action : menu->actions())
             entries.append(action->text());
@@ -475,9 +419,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, address);
-        clickControl(m_window.form(), name);
-        QCOMPARE(m_desktop->opened.size(), 1);
-        QCOMPARE(m_desktop->opened.at(0).toString(), address);
+        clickControl(name);
+        QCOMPARE(m_window.openedUrls().size(), 1);
+        QCOMPARE(m_window.openedUrls().at(0).toString(), address);
         QVERIFY(m_window.boxes().all().isEmpty());
     }
 
@@ -493,9 +437,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, version);
         typeVersion(version);
-        clickControl(m_window.form(), QStringLiteral("Button_Updata"));
-        QCOMPARE(m_desktop->opened.size(), 1);
-        const QUrl url = m_desktop->opened.at(0);
+        clickControl(QStringLiteral("Button_Updata"));
+        QCOMPARE(m_window.openedUrls().size(), 1);
+        const QUrl url = m_window.openedUrls().at(0);
         QCOMPARE(url.host(), QStringLiteral(VENDARRO_SUPPORT_HOST));
         QCOMPARE(url.path(), QStringLiteral("/"));
         QCOMPARE(url.query(QUrl::FullyDecoded), QStringLiteral("qq=Moxtrel") + version);
@@ -513,18 +457,18 @@ private Q_SLOTS:
     void contactTextsAreNotLinks()
     {
         QFETCH(QString, name);
-        clickControl(m_window.form(), name);
-        QTest::mouseDClick(control(m_window.form(), name), Qt::LeftButton);
-        QVERIFY(m_desktop->opened.isEmpty());
+        clickControl(name);
+        QTest::mouseDClick(control(name), Qt::LeftButton);
+        QVERIFY(m_window.openedUrls().isEmpty());
         QVERIFY(m_window.boxes().all().isEmpty());
     }
 
     void failingToOpenALinkShowsNothing()
     {
         // The offscreen desktop opens nothing.
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        clickControl(m_window.form(), QStringLiteral("Label8"));
-        clickControl(m_window.form(), QStringLiteral("Button_Web"));
+        m_window.stopRecordingUrls();
+        clickControl(QStringLiteral("Label8"));
+        clickControl(QStringLiteral("Button_Web"));
         QVERIFY(m_window.boxes().all().isEmpty());
         QVERIFY(m_window.form().isVisible());
     }

@@ -1,23 +1,28 @@
 #pragma once
 
-#include "app/application.h"
 #include "db/adoquery.h"
+#include "db/datasource.h"
+#include "forms/application.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
 
+#include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
 
 // Runs a test class inside the program's own application object, so its safety
-// net and title are what the tests see.
+// net, look and translations are what the tests see.
 #define VENDARRO_TEST_MAIN(TestClass)                                                              \
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \
@@ -51,6 +56,21 @@ public:
 
 private:
     QList<MessageBox::Shown> m_boxes;
+};
+
+// Stands in for the desktop, for as long as it lives: records every web address
+// the program asks it to open, and opens none.
+class RecordedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    RecordedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
+    ~RecordedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
 };
 
 // Points the program's runtime directory at a fresh private folder.
@@ -94,10 +114,10 @@ inline QString statusOf(const QWidget& window)
     return window.findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text();
 }
 
-// A shown window with its own runtime directory, its boxes recorded; made afresh
-// for every test function by calling open() from init() and close() from cleanup().
-// A test that sets the stage before the window starts calls prepare() from init()
-// and start() itself.
+// The window under test: shown, with its own runtime directory, its message boxes
+// and the addresses it opens recorded. Made afresh for every test function by
+// calling open() from init() and close() from cleanup(). A test that sets the
+// stage before the window starts calls prepare() from init() and start() itself.
 class WindowFixture
 {
 public:
@@ -110,30 +130,48 @@ public:
     {
         m_runtime = std::make_unique<RuntimeDirectory>();
         m_boxes = std::make_unique<RecordedBoxes>();
+        m_urls = std::make_unique<RecordedUrls>();
     }
-    void start()
-    {
-        m_form = std::make_unique<TForm1>();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    }
+    void start() { m_form = makeWindow(); }
     void close()
     {
         m_form.reset();
+        m_urls.reset();
         m_boxes.reset();
         m_runtime.reset();
     }
 
+    // A window as the program makes it, shown; a second one runs beside the first
+    // as a second copy of the program would.
+    std::unique_ptr<TForm1> makeWindow() const
+    {
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        QTest::qVerify(QTest::qWaitForWindowExposed(form.get()), "the window is shown", "",
+                       __FILE__, __LINE__);
+        return form;
+    }
+
     TForm1& form() const { return *m_form; }
     RecordedBoxes& boxes() const { return *m_boxes; }
+    // Addresses handed to the desktop; after stopRecordingUrls() none are taken
+    // from the program, and the desktop itself is asked.
+    const QList<QUrl>& openedUrls() const { return m_urls->opened; }
+    void stopRecordingUrls() { m_urls.reset(); }
     QString runtimePath() const { return m_runtime->path(); }
-    template <typename Widget> Widget* widget(const char* name) const
+
+    template <typename Widget = QWidget> Widget* widget(const QString& name) const
     {
-        return m_form->findChild<Widget*>(QLatin1String(name));
+        auto* found = m_form->findChild<Widget*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
     }
-    QTableView* grid() const { return widget<QTableView>("DBGrid1"); }
+    QTableView* grid() const { return widget<QTableView>(QStringLiteral("DBGrid1")); }
+    QLineEdit* keywordBox() const { return widget<QLineEdit>(QStringLiteral("searchkeyword")); }
     QString status() const { return statusOf(*m_form); }
-    // One column of the grid, top to bottom.
+
+    // One column of the grid, top to bottom: 0 is 标题, 1 is 内容.
     QStringList shown(int column) const
     {
         QStringList texts;
@@ -142,7 +180,48 @@ public:
             texts.append(model->index(row, column).data().toString());
         return texts;
     }
+    // The 编号 of the grid's rows, top to bottom, from the result set behind it.
+    QStringList keys() const
+    {
+        QStringList keys;
+        const DataSource* source = m_form->findChild<DataSource*>();
+        for (int row = 0; row < source->rowCount(); ++row)
+            keys.append(source->index(row, 0).data().toString());
+        return keys;
+    }
+    // The grid row of a saying, by its first half; -1 if it is not shown.
+    int rowOf(const QString& firstHalf) const { return shown(0).indexOf(firstHalf); }
+    QPoint cellCentre(int row, int column) const
+    {
+        return grid()->visualRect(grid()->model()->index(row, column)).center();
+    }
+    void clickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        grid()->scrollTo(grid()->model()->index(row, column));
+        QTest::mouseClick(grid()->viewport(), button, {}, cellCentre(row, column));
+    }
+
     void click(const char* button) const { clickButton(*m_form, button); }
+    void search(const QString& keyword) const
+    {
+        keywordBox()->setText(keyword);
+        click("Button_Search");
+    }
+    // Brings the tab page that holds a control to the front, as the user would.
+    void bringToFront(QWidget* control) const
+    {
+        auto* pages = widget<QTabWidget>(QStringLiteral("PageControl1"));
+        for (int page = 0; page < pages->count(); ++page) {
+            if (pages->widget(page) == control || pages->widget(page)->isAncestorOf(control))
+                pages->setCurrentIndex(page);
+        }
+    }
+    // Makes the window the one that takes the keyboard; false if it never did.
+    [[nodiscard]] bool activate() const
+    {
+        m_form->activateWindow();
+        return QTest::qWaitForWindowActive(m_form.get());
+    }
     // Once the window has read the rest of its list, after its first frame: the
     // read holds the file against other writers until then.
     bool execute(const QString& statement) const
@@ -154,5 +233,6 @@ public:
 private:
     std::unique_ptr<RuntimeDirectory> m_runtime;
     std::unique_ptr<RecordedBoxes> m_boxes;
+    std::unique_ptr<RecordedUrls> m_urls;
     std::unique_ptr<TForm1> m_form;
 };

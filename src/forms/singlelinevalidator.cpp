@@ -1,4 +1,4 @@
-#include "forms/singlelinetext.h"
+#include "forms/singlelinevalidator.h"
 
 namespace
 {
@@ -10,9 +10,9 @@ bool breaksTheLine(QChar c)
 }
 } // namespace
 
-SingleLineText::SingleLineText(QObject* parent) : QValidator(parent) {}
+SingleLineValidator::SingleLineValidator(QObject* parent) : QValidator(parent) {}
 
-QValidator::State SingleLineText::validate(QString& input, int& position) const
+QValidator::State SingleLineValidator::validate(QString& input, int& position) const
 {
     int kept = 0;
     int caret = position;

@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "forms/application.h"
 
 #include "forms/errorreport.h"
 #include "forms/songfont.h"
@@ -15,11 +15,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setFont(songFont());
     loadPlatformTranslations();
     applySkin();
-}
-
-QString Application::title()
-{
-    return QStringLiteral("中国Vendarro");
 }
 
 void Application::loadPlatformTranslations()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class ADOQuery;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// Keyword search over both halves of every saying: the keyword box, and the
+// search that fills the result set and tells its count in the status bar. It
+// knows nothing of the window around it; the window lays out the grid after.
+class KeywordSearch : public QObject
+{
+    Q_OBJECT
+public:
+    // Message boxes are shown over window, which owns the search.
+    KeywordSearch(QLineEdit* keywordBox, QLabel* status, ADOQuery* query, QWidget* window);
+
+    // The 搜索 button: true when the result set holds a new list. Raises the
+    // engine's error.
+    bool SearchSayings();
+
+private:
+    void searchkeywordClick();
+    void searchkeywordDblClick();
+
+    QLineEdit* m_keywordBox;
+    QLabel* m_status;
+    ADOQuery* m_query;
+    QWidget* m_window;
+};
