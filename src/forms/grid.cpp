@@ -113,4 +113,9 @@ void TForm1::FormatGridColumns()
         ui->DBGrid1->setColumnWidth(0, 300); // 标题
     }
     ui->DBGrid1->doItemsLayout();
+    // Where the face draws the record indicator wider than the design's, 内容 gives
+    // up the difference rather than the grid growing a horizontal scroll bar.
+    const int room = ui->DBGrid1->viewport()->width() - ui->DBGrid1->columnWidth(0);
+    if (room > 0 && ui->DBGrid1->columnWidth(1) > room)
+        ui->DBGrid1->setColumnWidth(1, room);
 }

@@ -41,7 +41,7 @@ openbox >/dev/null 2>&1 &
 wm=$!
 
 wineboot --init >/dev/null 2>&1 || die "no Wine prefix"
-wineserver -w
+timeout 60 wineserver -w
 windows_path() { winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
 temp=$(windows_path '%TEMP%')
 local_app_data=$(windows_path '%LOCALAPPDATA%')
@@ -53,7 +53,7 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vendarro
 
 # Silent install, per user.
 wine "$installer" /S >/dev/null 2>&1
-wineserver -w
+timeout 60 wineserver -w
 installed=$local_app_data/Programs/Vendarro
 [[ -f $installed/vendarro.exe ]] && pass "installed into %LOCALAPPDATA%\\Programs\\Vendarro" ||
     die "nothing installed under $installed"
@@ -110,12 +110,15 @@ first=$(clipboard)
 [[ $first == 题目:阿斗当皇帝* ]] && pass "first saying copied: $first" || fail "clipboard after 复制: '$first'"
 printf '显微镜' | xclip -selection clipboard
 xdotool mousemove --window "$window" "${keyword_box[@]}" click 1
-xdotool key --window "$window" ctrl+v
-xdotool mousemove --window "$window" "${search_button[@]}" click 1
-sleep 1
-xdotool mousemove --window "$window" "${first_row[@]}" click 1
-xdotool mousemove --window "$window" "${copy_button[@]}" click 1
 sleep 0.5
+xdotool key ctrl+v
+sleep 0.5
+xdotool mousemove --window "$window" "${search_button[@]}" click 1
+sleep 2
+xdotool mousemove --window "$window" "${first_row[@]}" click 1
+sleep 0.5
+xdotool mousemove --window "$window" "${copy_button[@]}" click 1
+sleep 1
 found=$(clipboard)
 [[ $found == 题目:* && $found == *显微镜* ]] && pass "search for 显微镜 found: $found" || fail "after searching 显微镜 the clipboard is '$found'"
 
@@ -139,7 +142,7 @@ window=$(wait_window)
 wine wineboot --end-session >/dev/null 2>&1
 wait_exit "$pid" && [[ -z $(copies) ]] && pass "the session's end leaves nothing" ||
     fail "after the session's end: $(copies)"
-wineserver -w
+timeout 60 wineserver -w
 
 # A forced end leaves a copy; the next run removes it.
 start_program
@@ -152,17 +155,17 @@ window=$(wait_window)
 (($(copies | wc -l) == 1)) && pass "the next run removed the copy a forced end left" || fail "copies: $(copies)"
 xdotool mousemove --window "$window" "${quit_button[@]}" click 1
 wait_exit "$pid" && [[ -z $(copies) ]] && pass "and leaves nothing itself" || fail "copies: $(copies)"
-wineserver -w
+timeout 60 wineserver -w
 
 # Silent uninstall: every file and key the installer made goes.
 wine "$installed/uninstall.exe" /S >/dev/null 2>&1
-wineserver -w
+timeout 60 wineserver -w
 # The uninstaller runs a copy of itself from the temporary folder, which Windows
 # deletes at the next start; a restart of the prefix does what that start does.
 for _ in $(seq 100); do [[ -e $installed ]] || break; sleep 0.1; done
-wineserver -w
+timeout 60 wineserver -w
 wineboot --restart >/dev/null 2>&1
-wineserver -w
+timeout 60 wineserver -w
 after=$(snapshot)
 extra=$(comm -13 <(echo "$before") <(echo "$after"))
 [[ -z $extra ]] && pass "the uninstaller leaves nothing" || fail "left after uninstalling: $extra"
