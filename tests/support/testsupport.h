@@ -52,18 +52,42 @@ private:
     QList<MessageBox::Shown> m_boxes;
 };
 
-// Points the program's runtime directory at a fresh private folder.
+// Points where the program makes its working copy at a fresh private folder: the
+// runtime directory on Linux, the temporary folder (TMP, TEMP) on Windows, which is
+// given back as it was afterwards.
 class RuntimeDirectory
 {
 public:
     RuntimeDirectory()
     {
+#ifdef Q_OS_WIN
+        const QByteArray native = QDir::toNativeSeparators(m_dir.path()).toLocal8Bit();
+        qputenv("TMP", native);
+        qputenv("TEMP", native);
+#else
         qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
         qunsetenv("TMPDIR");
+#endif
     }
-    QString path() const { return m_dir.path(); }
+#ifdef Q_OS_WIN
+    ~RuntimeDirectory()
+    {
+        qputenv("TMP", m_formerTmp);
+        qputenv("TEMP", m_formerTemp);
+    }
+#endif
+    RuntimeDirectory(const RuntimeDirectory&) = delete;
+    RuntimeDirectory& operator=(const RuntimeDirectory&) = delete;
+    QString path() const
+    {
+        return m_dir.path();
+    }
 
 private:
+#ifdef Q_OS_WIN
+    const QByteArray m_formerTmp = qgetenv("TMP");
+    const QByteArray m_formerTemp = qgetenv("TEMP");
+#endif
     QTemporaryDir m_dir;
 };
 
