@@ -14,6 +14,12 @@ VENDARRO_PACKAGES=(
 VENDARRO_TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils sqlite3 libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file fonts-noto-cjk clang libclang-rt-14-dev)
 VENDARRO_BENCH_PACKAGES=(libbenchmark-dev)
+# The Windows build: Debian's cross compiler (posix threads), the tools that build Qt
+# and SQLite from Debian's sources (dpkg-source, tcl), NSIS and zip for the downloads;
+# and for its tests Wine, on a virtual display with a window manager, and wrestool.
+VENDARRO_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+    dpkg-dev tcl nsis zip)
+VENDARRO_WINDOWS_TEST_PACKAGES=(wine xvfb xauth openbox wmctrl xdotool xclip x11-utils icoutils unzip)
 # dpkg-shlibdeps (dpkg-dev) finds the package's library needs; it relies on file.
 VENDARRO_PACKAGE_PACKAGES=(dpkg-dev file)
 
@@ -51,4 +57,14 @@ build_preset() {
     local preset=$1
     cmake --preset "$preset" "$(collection_option)" >/dev/null
     cmake --build --preset "$preset"
+}
+
+# The cross toolchain (built once into the cache) and the host's build-time tools,
+# ready for the windows presets.
+prepare_windows() {
+    local prefix
+    prefix=$(tools/windows/toolchain.sh | tail -1)
+    export VENDARRO_WINDOWS_PREFIX=$prefix
+    cmake --preset host-tools >/dev/null
+    cmake --build --preset host-tools >/dev/null
 }

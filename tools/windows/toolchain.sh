@@ -43,7 +43,16 @@ mkdir -p "$cache"
 
 step() { echo "== toolchain: $*" >&2; }
 
+# The licence texts a distribution of the program carries beside these libraries.
+copy_licenses() {
+    mkdir -p "$prefix/licenses"
+    cp "$cache/src/qt6-base/LICENSES/LGPL-3.0-only.txt" "$cache/src/qt6-base/LICENSES/GPL-3.0-only.txt" \
+        "$prefix/licenses/"
+    cp "$cache/src/sqlite3/LICENSE.md" "$prefix/licenses/SQLite.md"
+}
+
 if [[ -f $cache/done ]]; then
+    [[ -f $prefix/licenses/SQLite.md ]] || copy_licenses
     echo "$prefix"
     exit 0
 fi
@@ -60,6 +69,8 @@ deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.de
 LIST
     local apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=-"
         -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+    # As root apt hands downloads to its own user, which cannot write into our cache.
+    [[ $(id -u) -ne 0 ]] || apt_options+=(-o "APT::Sandbox::User=root")
     if [[ ! -f $cache/src/.fetched ]]; then
         step "fetching qt6-base $QT_SOURCE_VERSION and sqlite3 $SQLITE_SOURCE_VERSION from Debian"
         apt-get "${apt_options[@]}" -qq update
@@ -134,6 +145,7 @@ build_qt() {
 fetch_sources
 build_sqlite
 build_qt
+copy_licenses
 touch "$cache/done"
 step "ready: $prefix"
 echo "$prefix"
