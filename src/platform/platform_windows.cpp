@@ -68,6 +68,20 @@ bool isPlainDirectory(const BY_HANDLE_FILE_INFORMATION& info)
            !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+bool sameFile(const BY_HANDLE_FILE_INFORMATION& one, const BY_HANDLE_FILE_INFORMATION& other)
+{
+    return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+// Opens path itself, a link or junction included, never what it leads to.
+HANDLE openItself(const QString& path, DWORD access)
+{
+    return CreateFileW(
+        nativePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
 // Marks what handle leads to for deletion; it goes when the last handle to it closes.
 bool deleteOnClose(HANDLE handle)
 {
@@ -165,9 +179,10 @@ bool HeldDirectory::hold(const QString& path)
     release();
     // Without FILE_SHARE_DELETE nobody renames it or puts something else in its
     // place while it is held; the reparse point flag opens a link or junction
-    // itself, which is then refused.
+    // itself, which is then refused. No more access than listing: others may still
+    // look inside.
     const HANDLE handle =
-        CreateFileW(nativePath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | DELETE,
+        CreateFileW(nativePath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -214,27 +229,35 @@ bool HeldDirectory::isStillAtItsPath() const
 {
     if (!isHeld())
         return false;
-    const HANDLE named =
-        CreateFileW(nativePath(m_path).c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE named = openItself(m_path, FILE_READ_ATTRIBUTES);
     if (named == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION held, found;
-    const bool same =
-        identify(handleOf(m_handle), &held) && identify(named, &found) && isPlainDirectory(found) &&
-        found.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
-        found.nFileIndexHigh == held.nFileIndexHigh && found.nFileIndexLow == held.nFileIndexLow;
+    const bool same = identify(handleOf(m_handle), &held) && identify(named, &found) &&
+                      isPlainDirectory(found) && sameFile(found, held);
     CloseHandle(named);
     return same;
 }
 
 void HeldDirectory::removeIfEmpty()
 {
-    // Through the held handle itself: refused while anything is left in it.
-    if (isStillAtItsPath())
-        deleteOnClose(handleOf(m_handle));
+    BY_HANDLE_FILE_INFORMATION held;
+    if (!isHeld() || !identify(handleOf(m_handle), &held)) {
+        release();
+        return;
+    }
+    // The held handle shares no deletion, not even with this run, so it goes first;
+    // opened again, the directory is removed only if it is still the one held, and
+    // only if empty.
+    const QString path = m_path;
     release();
+    const HANDLE again = openItself(path, DELETE | FILE_READ_ATTRIBUTES);
+    if (again == INVALID_HANDLE_VALUE)
+        return;
+    BY_HANDLE_FILE_INFORMATION found;
+    if (identify(again, &found) && isPlainDirectory(found) && sameFile(found, held))
+        deleteOnClose(again);
+    CloseHandle(again);
 }
 
 void HeldDirectory::release()
