@@ -35,17 +35,6 @@ void writeFile(const QString& path, const QByteArray& contents = "not the progra
     file.write(contents);
 }
 
-// Points the temporary folder at path: TMPDIR on Linux, TMP and TEMP on Windows.
-void setTemporaryFolder(const QString& path)
-{
-#ifdef Q_OS_WIN
-    qputenv("TMP", QDir::toNativeSeparators(path).toLocal8Bit());
-    qputenv("TEMP", QDir::toNativeSeparators(path).toLocal8Bit());
-#else
-    qputenv("TMPDIR", path.toLocal8Bit());
-#endif
-}
-
 } // namespace
 
 class TestWorkingCopySafety : public QObject

@@ -52,6 +52,19 @@ private:
     QList<MessageBox::Shown> m_boxes;
 };
 
+// Points the temporary folder at path: TMPDIR on Linux, TMP and TEMP on Windows,
+// which reads no TMPDIR.
+inline void setTemporaryFolder(const QString& path)
+{
+#ifdef Q_OS_WIN
+    const QByteArray native = QDir::toNativeSeparators(path).toLocal8Bit();
+    qputenv("TMP", native);
+    qputenv("TEMP", native);
+#else
+    qputenv("TMPDIR", path.toLocal8Bit());
+#endif
+}
+
 // Points where the program makes its working copy at a fresh private folder: the
 // runtime directory on Linux, the temporary folder (TMP, TEMP) on Windows, which is
 // given back as it was afterwards.
@@ -61,21 +74,19 @@ public:
     RuntimeDirectory()
     {
 #ifdef Q_OS_WIN
-        const QByteArray native = QDir::toNativeSeparators(m_dir.path()).toLocal8Bit();
-        qputenv("TMP", native);
-        qputenv("TEMP", native);
+        setTemporaryFolder(m_dir.path());
 #else
         qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
         qunsetenv("TMPDIR");
 #endif
     }
-#ifdef Q_OS_WIN
     ~RuntimeDirectory()
     {
+#ifdef Q_OS_WIN
         qputenv("TMP", m_formerTmp);
         qputenv("TEMP", m_formerTemp);
-    }
 #endif
+    }
     RuntimeDirectory(const RuntimeDirectory&) = delete;
     RuntimeDirectory& operator=(const RuntimeDirectory&) = delete;
     QString path() const
@@ -84,10 +95,8 @@ public:
     }
 
 private:
-#ifdef Q_OS_WIN
     const QByteArray m_formerTmp = qgetenv("TMP");
     const QByteArray m_formerTemp = qgetenv("TEMP");
-#endif
     QTemporaryDir m_dir;
 };
 
