@@ -23,8 +23,8 @@ public:
     ~TerminationRequests() override; // gives the former handling back
 
     bool received() const { return m_exitStatus >= 0; }
-    // What the process should end with once asked; on Linux a shell's 128 plus
-    // the signal's number.
+    // What the process should end with once asked: on Linux a shell's 128 plus
+    // the signal's number, on Windows 0.
     int exitStatus() const { return m_exitStatus; }
 
 Q_SIGNALS:

@@ -133,8 +133,8 @@ void TerminationRequests::deliver(int exitStatus)
 
 QString workingCopyLocation()
 {
-    // The user's own temporary folder (TMP, TEMP). With neither set, Windows offers
-    // its own directory, which is no place for a user's files.
+    // The user's own temporary folder (TMP, TEMP). Where neither leads anywhere,
+    // Windows may offer its own directory, which is no place for a user's files.
     const QString temporary = QDir::tempPath();
     if (temporary.isEmpty() || !QFileInfo(temporary).isDir() || inWindowsDirectory(temporary))
         return {};
