@@ -1,14 +1,14 @@
-#include "app/terminationsignals.h"
 #include "forms/application.h"
 #include "forms/tform1.h"
+#include "platform/platform.h"
 
 int main(int argc, char* argv[])
 {
     Application app(argc, argv);
     // Ready before the window makes its working copy, so no request to end is lost.
-    TerminationSignals termination;
+    platform::TerminationRequests termination;
     TForm1* form = nullptr;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [&form] {
+    QObject::connect(&termination, &platform::TerminationRequests::requested, &app, [&form] {
         // The way of 退出, which takes the working copy with it. exit() rather than
         // quit(): it also ends a message box still waiting for its OK while the
         // window is being made, before the main loop has started.
@@ -24,6 +24,5 @@ int main(int argc, char* argv[])
         Form1.show();
         status = app.exec();
     }
-    // Told apart from a normal end the way a shell reports a signal's end.
-    return termination.received() ? 128 + termination.received() : status;
+    return termination.received() ? termination.exitStatus() : status;
 }

@@ -1,15 +1,9 @@
 #include "db/res.h"
 
+#include "platform/platform.h"
+
 #include <QFile>
 #include <QResource>
-
-#include <csignal>
-
-#ifdef Q_OS_LINUX
-#include <link.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -19,50 +13,6 @@ bool failWith(QString* errorString, const QString& message)
     if (errorString)
         *errorString = message;
     return false;
-}
-
-#ifdef Q_OS_LINUX
-// Whether [begin, end) lies in a segment some loaded file maps read-only, where
-// dropping the pages loses nothing: they come back from the file if read again.
-bool inReadOnlySegment(quintptr begin, quintptr end)
-{
-    struct Range {
-        quintptr begin, end;
-        bool readOnly = false;
-    } range{begin, end};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            auto* range = static_cast<Range*>(data);
-            for (int index = 0; index < info->dlpi_phnum; ++index) {
-                const ElfW(Phdr)& segment = info->dlpi_phdr[index];
-                const quintptr start = info->dlpi_addr + segment.p_vaddr;
-                if (segment.p_type == PT_LOAD && range->begin >= start &&
-                    range->end <= start + segment.p_memsz) {
-                    range->readOnly = !(segment.p_flags & PF_W);
-                    return 1;
-                }
-            }
-            return 0;
-        },
-        &range);
-    return range.readOnly;
-}
-#endif
-
-// The bytes were needed for the one copy; their pages need not stay counted against
-// the program while it runs.
-void releasePages(const uchar* data, qint64 size)
-{
-#ifdef Q_OS_LINUX
-    const auto page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr begin = (quintptr(data) + page - 1) / page * page;
-    const quintptr end = (quintptr(data) + quintptr(size)) / page * page;
-    if (end > begin && inReadOnlySegment(begin, end))
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
 }
 
 } // namespace
@@ -84,11 +34,8 @@ bool ExtractResourceToFile(const QString& resourceName, const QString& resourceT
                                       qsizetype(resource.size()))
             : resource.uncompressedData();
 
-#ifdef SIGXFSZ
-    // Past a file size limit the system would end the process in mid-write; with
-    // the signal ignored the write fails instead (EFBIG), as any refused write does.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    // Past a file size limit the system could end the process in mid-write.
+    platform::letOversizedWritesFail();
 
     // NewOnly: never write through a file or link someone else put there first.
     QFile target(fileName);
@@ -105,7 +52,9 @@ bool ExtractResourceToFile(const QString& resourceName, const QString& resourceT
                                          ? QStringLiteral("%1: short write").arg(fileName)
                                          : writeError);
     }
+    // The bytes were needed for the one copy; their pages need not stay counted
+    // against the program while it runs.
     if (resource.compressionAlgorithm() == QResource::NoCompression)
-        releasePages(resource.data(), resource.size());
+        platform::releaseReadOnlyPages(resource.data(), resource.size());
     return true;
 }

@@ -65,7 +65,7 @@ private:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", blocker.fileName().toLocal8Bit());
+        setTemporaryFolder(blocker.fileName());
         m_window.start();
         qunsetenv("TMPDIR");
     }

@@ -1,13 +1,21 @@
 // The working copy through the real window when its surroundings turn hostile: a
-// directory swapped under it, no place to put it, a file size limit.
+// directory swapped under it, no place to put it, a file size limit, a dead run's
+// process id in use again, the end of the session.
 #include "testsupport.h"
 
 #include "forms/tform1.h"
+#include "platform/platform.h"
 
+#include <QAbstractEventDispatcher>
 #include <QLabel>
+#include <QLockFile>
 #include <QTableView>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -20,11 +28,11 @@ QStringList entriesIn(const QString& path)
                                 QDir::NoDotAndDotDot);
 }
 
-void writeFile(const QString& path)
+void writeFile(const QString& path, const QByteArray& contents = "not the program's\n")
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not the program's\n");
+    file.write(contents);
 }
 
 } // namespace
@@ -50,6 +58,20 @@ private Q_SLOTS:
         m_runtime.reset();
     }
 
+#ifdef Q_OS_WIN
+    void directoryCannotBeSwappedWhileTheRunLasts()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(m_boxes->all().isEmpty());
+        const QString directory = QFileInfo(form.WorkingDatabasePath()).path();
+        QVERIFY(!QDir().rename(directory, m_runtime->path() + QStringLiteral("/moved")));
+
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button_Close")),
+                          Qt::LeftButton);
+        QCOMPARE(entriesIn(m_runtime->path()), QStringList());
+    }
+#else
     void closeDeletesNothingThroughASwappedDirectory_data()
     {
         QTest::addColumn<bool>("link"); // else another directory stands in its place
@@ -89,6 +111,7 @@ private Q_SLOTS:
         // What the run made went from the directory it made, wherever that went.
         QCOMPARE(entriesIn(moved), QStringList());
     }
+#endif
 
     void noExistingBaseIsAFailedStart_data()
     {
@@ -105,7 +128,7 @@ private Q_SLOTS:
         const QString temporary =
             temporaryExists ? m_runtime->path() : gone + QStringLiteral("/tmp");
         qputenv("XDG_RUNTIME_DIR", (gone + QStringLiteral("/run")).toLocal8Bit());
-        qputenv("TMPDIR", temporary.toLocal8Bit());
+        setTemporaryFolder(temporary);
         const QStringList atTheRoot = entriesIn(QStringLiteral("/"));
 
         TForm1 form;
@@ -127,6 +150,89 @@ private Q_SLOTS:
         }
     }
 
+#ifdef Q_OS_WIN
+    void windowsDirectoryIsNeverTheBase()
+    {
+        // What Windows offers as the temporary folder when the user has none.
+        wchar_t buffer[MAX_PATH];
+        const UINT length = GetSystemWindowsDirectoryW(buffer, MAX_PATH);
+        QVERIFY(length > 0 && length < MAX_PATH);
+        const QString windows = QString::fromWCharArray(buffer, int(length));
+        setTemporaryFolder(windows);
+        const QStringList before = entriesIn(windows);
+
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QCOMPARE(m_boxes->texts(), QStringList{startupFailure.toString()});
+        QCOMPARE(entriesIn(windows), before);
+    }
+
+    void copyOfAnEndedRunGoesThoughItsProcessIdLivesOn()
+    {
+        // Left by a run ended from outside whose process id now belongs to a live
+        // program of the same name, this one: the lock as such a run wrote it.
+        const QString left = m_runtime->path() + QStringLiteral("/vendarro-ended1");
+        QVERIFY(QDir().mkpath(left));
+        const QString lockPath = left + QStringLiteral("/vendarro.lock");
+        QByteArray contents;
+        {
+            QLockFile lock(lockPath);
+            QVERIFY(lock.tryLock(0));
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            contents = file.readAll();
+        }
+        QVERIFY(contents.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+        writeFile(lockPath, contents);
+        writeFile(left + QStringLiteral("/_.db"));
+
+        TForm1 form;
+        form.show();
+        QVERIFY(m_boxes->all().isEmpty());
+        QVERIFY(!QFileInfo::exists(left));
+        QCOMPARE(entriesIn(m_runtime->path()).size(), 1);
+    }
+
+    void sessionEndRemovesTheCopyBeforeItIsAnswered_data()
+    {
+        QTest::addColumn<uint>("message");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("the session ends") << uint(WM_ENDSESSION) << true << true;
+        QTest::newRow("the end is called off") << uint(WM_ENDSESSION) << false << false;
+        QTest::newRow("asked whether it may end") << uint(WM_QUERYENDSESSION) << true << false;
+    }
+
+    void sessionEndRemovesTheCopyBeforeItIsAnswered()
+    {
+        QFETCH(uint, message);
+        QFETCH(bool, ends);
+        QFETCH(bool, removed);
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString directory = QFileInfo(form.WorkingDatabasePath()).path();
+        // As the program's entry handles the request.
+        platform::TerminationRequests termination;
+        connect(&termination, &platform::TerminationRequests::requested, &form,
+                [&form] { form.close(); });
+
+        MSG msg = {};
+        msg.message = message;
+        msg.wParam = ends;
+        msg.lParam = ENDSESSION_LOGOFF;
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &msg,
+                                                                &result);
+
+        QCOMPARE(termination.received(), removed);
+        QCOMPARE(!QFileInfo::exists(directory), removed);
+        if (removed)
+            QCOMPARE(termination.exitStatus(), 0);
+    }
+#else
     void refusedWriteIsAFailedStart()
     {
         // Smaller than any database: the first pages go through, then the system refuses.
@@ -146,6 +252,7 @@ private Q_SLOTS:
         form->close();
         QCOMPARE(entriesIn(m_runtime->path()), QStringList());
     }
+#endif
 };
 
 VENDARRO_TEST_MAIN(TestWorkingCopySafety)

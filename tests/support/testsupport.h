@@ -73,18 +73,51 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-// Points the program's runtime directory at a fresh private folder.
+// Points the temporary folder at path: TMPDIR on Linux, TMP and TEMP on Windows,
+// which reads no TMPDIR.
+inline void setTemporaryFolder(const QString& path)
+{
+#ifdef Q_OS_WIN
+    const QByteArray native = QDir::toNativeSeparators(path).toLocal8Bit();
+    qputenv("TMP", native);
+    qputenv("TEMP", native);
+#else
+    qputenv("TMPDIR", path.toLocal8Bit());
+#endif
+}
+
+// Points where the program makes its working copy at a fresh private folder: the
+// runtime directory on Linux, the temporary folder (TMP, TEMP) on Windows, which is
+// given back as it was afterwards.
 class RuntimeDirectory
 {
 public:
     RuntimeDirectory()
     {
+#ifdef Q_OS_WIN
+        setTemporaryFolder(m_dir.path());
+#else
         qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
         qunsetenv("TMPDIR");
+#endif
     }
-    QString path() const { return m_dir.path(); }
+    ~RuntimeDirectory()
+    {
+#ifdef Q_OS_WIN
+        qputenv("TMP", m_formerTmp);
+        qputenv("TEMP", m_formerTemp);
+#endif
+    }
+    RuntimeDirectory(const RuntimeDirectory&) = delete;
+    RuntimeDirectory& operator=(const RuntimeDirectory&) = delete;
+    QString path() const
+    {
+        return m_dir.path();
+    }
 
 private:
+    const QByteArray m_formerTmp = qgetenv("TMP");
+    const QByteArray m_formerTemp = qgetenv("TEMP");
     QTemporaryDir m_dir;
 };
 
