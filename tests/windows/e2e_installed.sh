@@ -10,7 +10,8 @@ installer=$(realpath "$1")
 work=$(realpath -m "$2")
 screenshot=${3:-}
 caption="中国Vendarro 1.0.20100813"
-quit_button=(500 530) copy_button=(490 186) search_button=(330 186) keyword_box=(100 186)
+quit_button=(500 530) copy_button=(490 186) search_button=(330 186) 
+keyword_box=(100 186)
 first_row=(150 232)
 
 failures=0
@@ -91,6 +92,13 @@ wait_exit() {
     return 1
 }
 clipboard() { xclip -selection clipboard -o 2>/dev/null; }
+# 复制, then OK on the box that says the saying is on the clipboard.
+copy_saying() {
+    xdotool mousemove --window "$1" "${copy_button[@]}" click 1
+    sleep 1
+    xdotool key Return
+    sleep 0.5
+}
 
 # The first run: window, caption, working copy, list order, copy and search.
 start_program
@@ -102,12 +110,8 @@ name=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) =
     fail "no working copy under $temp"
 sleep 1
 [[ -n $screenshot ]] && xwd -root -silent | convert xwd:- "png:$screenshot"
-xdotool mousemove --window "$window" "${first_row[@]}" click 1
-sleep 0.5
-xdotool mousemove --window "$window" "${copy_button[@]}" click 1
-sleep 0.5
-first=$(clipboard)
-[[ $first == 题目:阿斗当皇帝* ]] && pass "first saying copied: $first" || fail "clipboard after 复制: '$first'"
+# The clipboard is set from this side before the program ever owns it: Wine can
+# miss a change of owner back from it.
 printf '显微镜' | xclip -selection clipboard
 xdotool mousemove --window "$window" "${keyword_box[@]}" click 1
 sleep 0.5
@@ -117,8 +121,7 @@ xdotool mousemove --window "$window" "${search_button[@]}" click 1
 sleep 2
 xdotool mousemove --window "$window" "${first_row[@]}" click 1
 sleep 0.5
-xdotool mousemove --window "$window" "${copy_button[@]}" click 1
-sleep 1
+copy_saying "$window"
 found=$(clipboard)
 [[ $found == 题目:* && $found == *显微镜* ]] && pass "search for 显微镜 found: $found" || fail "after searching 显微镜 the clipboard is '$found'"
 
@@ -127,6 +130,11 @@ start_program
 second=$(wait_window 2)
 [[ -n $second && $second != "$window" ]] && pass "a second run shows its own window" || fail "no second window"
 (($(copies | wc -l) == 2)) && pass "two runs, two working copies" || fail "copies: $(copies)"
+xdotool mousemove --window "$second" "${first_row[@]}" click 1
+sleep 0.5
+copy_saying "$second"
+first=$(clipboard)
+[[ $first == 题目:阿斗当皇帝* ]] && pass "the full list starts with 阿斗当皇帝: $first" || fail "clipboard after 复制 of the first row: '$first'"
 xdotool mousemove --window "$second" "${quit_button[@]}" click 1
 wait_exit "$pid" && pass "退出 ends the program" || fail "退出 did not end the program"
 (($(copies | wc -l) == 1)) && pass "退出 removed its copy only" || fail "copies after 退出: $(copies)"
@@ -167,7 +175,8 @@ timeout 60 wineserver -w
 wineboot --restart >/dev/null 2>&1
 timeout 60 wineserver -w
 after=$(snapshot)
-extra=$(comm -13 <(echo "$before") <(echo "$after"))
+# NSIS leaves the empty folder its uninstaller ran from to the system.
+extra=$(comm -13 <(echo "$before") <(echo "$after") | grep -v '/Temp/~nsu[0-9]*\.tmp$')
 [[ -z $extra ]] && pass "the uninstaller leaves nothing" || fail "left after uninstalling: $extra"
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall key is still there" ||
     pass "the uninstall key is gone"

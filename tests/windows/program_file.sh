@@ -17,23 +17,23 @@ headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 check "a 64-bit program" grep -q "^Magic.*20b" <<<"$headers"
 check "a GUI program, no console window" grep -q "^Subsystem.*(Windows GUI)" <<<"$headers"
 
-version=$(wrestool -x -t16 "$exe" | python3 -c '
-import sys
+version=$(wrestool -x --raw -t16 "$exe" | python3 -c '
+import re, sys
 data = sys.stdin.buffer.read().decode("utf-16-le", "replace")
-print(data.replace("\0", "|"))')
+print(re.sub("\0+", "|", data))')
 for field in "080404b0" "FileDescription|Vendarro" "FileVersion|1.0.0.0" "ProductVersion|1.0.0.0" \
     "ProductName|Vendarro"; do
     check "version record has $field" grep -qF "$field" <<<"$version"
 done
 check "fixed file and product version 1.0.0.0" python3 - "$exe" <<'PY'
 import subprocess, struct, sys
-data = subprocess.run(["wrestool", "-x", "-t16", sys.argv[1]], capture_output=True).stdout
+data = subprocess.run(["wrestool", "-x", "--raw", "-t16", sys.argv[1]], capture_output=True).stdout
 at = data.find(struct.pack("<I", 0xFEEF04BD))
 ms, ls, pms, pls = struct.unpack("<4I", data[at + 8:at + 24])
 sys.exit(0 if (ms, ls, pms, pls) == (0x10000, 0, 0x10000, 0) else 1)
 PY
 
-manifest=$(wrestool -x -t24 "$exe")
+manifest=$(wrestool -x --raw -t24 "$exe")
 check "manifest runs as the invoker" grep -q 'level="asInvoker"' <<<"$manifest"
 check "manifest declares per-monitor DPI awareness" grep -q "PerMonitorV2" <<<"$manifest"
 

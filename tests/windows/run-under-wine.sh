@@ -18,18 +18,27 @@ export WINEPATH="$(winepath -w "$qt_prefix/bin" 2>/dev/null);$(winepath -w "$run
 fonts=$build/wine-fonts
 if [[ ! -d $fonts ]]; then
     mkdir -p "$fonts"
-    for face in /usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc \
-        /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc \
-        /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf; do
+    for face in /usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc \
+        /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
+        /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf; do
         [[ -f $face ]] && ln -sf "$face" "$fonts/"
     done
 fi
-export QT_QPA_FONTDIR=$(winepath -w "$fonts" 2>/dev/null)
 
-# One prefix for the whole run, made by the first test that needs it.
+# One prefix for the whole run, made by the first test that needs it. Wine passes
+# no QT_ variable from this side, so the prefix's own environment carries them:
+# the offscreen platform, its fonts, and no chatter from it.
 (
     flock 9
-    [[ -f $WINEPREFIX/system.reg ]] || wineboot --init >/dev/null 2>&1
+    if [[ ! -f $WINEPREFIX/.vendarro-ready ]]; then
+        wineboot --init >/dev/null 2>&1
+        for setting in QT_QPA_PLATFORM=offscreen "QT_QPA_FONTDIR=$(winepath -w "$fonts" 2>/dev/null)" \
+            "QT_LOGGING_RULES=qt.qpa.*=false"; do
+            wine reg add 'HKCU\Environment' /v "${setting%%=*}" /d "${setting#*=}" /f >/dev/null 2>&1
+        done
+        wineserver -w
+        touch "$WINEPREFIX/.vendarro-ready"
+    fi
 ) 9>"$build/wineprefix.lock"
 
 # Output that a Wine process writes to a pipe can get lost; a file keeps it.
