@@ -8,7 +8,8 @@
 // asked for by those names alone falls back, outside a Chinese locale, to a
 // Japanese face, so Simplified-Chinese Song faces follow in the list, and after
 // them faces of other styles that still draw the Simplified forms, so that no
-// locale's fallback ever gets to choose Japanese or Traditional glyphs.
+// locale's fallback ever gets to choose Japanese or Traditional glyphs. Last comes
+// the face every Windows 10 and 11 has, for a Windows without SimSun.
 inline QFont songFont()
 {
     static const QFont font = [] {
@@ -21,7 +22,8 @@ inline QFont songFont()
                                        QStringLiteral("Source Han Sans SC"),
                                        QStringLiteral("WenQuanYi Zen Hei"),
                                        QStringLiteral("WenQuanYi Micro Hei"),
-                                       QStringLiteral("AR PL UKai CN")};
+                                       QStringLiteral("AR PL UKai CN"),
+                                       QStringLiteral("Microsoft YaHei")};
         // Only the faces this machine has: every missing one costs a fallback search
         // each time a font is resolved, which adds up at start-up.
         QStringList installed;
