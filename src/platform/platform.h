@@ -34,7 +34,15 @@ Q_SIGNALS:
     void requested();
 
 private:
-    void deliver(int exitStatus);
+    // The first request is the one that counts: a second while closing, or the
+    // same message reaching every top-level window, changes nothing.
+    void deliver(int exitStatus)
+    {
+        if (received())
+            return;
+        m_exitStatus = exitStatus;
+        Q_EMIT requested();
+    }
 
     QObject* m_listener = nullptr;
     int m_exitStatus = -1;

@@ -117,15 +117,6 @@ TerminationRequests::~TerminationRequests()
     }
 }
 
-void TerminationRequests::deliver(int exitStatus)
-{
-    // Asked once is enough; a second request while closing changes nothing.
-    if (received())
-        return;
-    m_exitStatus = exitStatus;
-    Q_EMIT requested();
-}
-
 QString workingCopyLocation()
 {
     // Looked up here rather than through QStandardPaths, which makes a runtime

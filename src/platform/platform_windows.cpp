@@ -122,15 +122,6 @@ TerminationRequests::~TerminationRequests()
     delete m_listener;
 }
 
-void TerminationRequests::deliver(int exitStatus)
-{
-    // Asked once is enough: the message comes to every top-level window.
-    if (received())
-        return;
-    m_exitStatus = exitStatus;
-    Q_EMIT requested();
-}
-
 QString workingCopyLocation()
 {
     // The user's own temporary folder (TMP, TEMP). Where neither leads anywhere,
