@@ -20,9 +20,7 @@ QT_FEATURES=(
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
     -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF -DFEATURE_androiddeployqt=OFF
     -DFEATURE_windeployqt=OFF -DFEATURE_qmake=OFF
-    -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON
-    -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF
-    -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_mimer=OFF
+    -DFEATURE_sql=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_doubleconversion=OFF
     -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF
@@ -127,10 +125,10 @@ build_qt() {
         cmake -S "$cache/src/qt6-base" -B "$build" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON \
-            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+            -DQT_HOST_PATH="$(qmake6 -query QT_HOST_PREFIX)" \
+            -DQT_HOST_PATH_CMAKE_DIR="$(qmake6 -query QT_HOST_LIBS)/cmake" \
             -DQT_QMAKE_TARGET_MKSPEC=win32-g++ \
             -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-            -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.dll.a" \
             "${QT_FEATURES[@]}" >"$cache/qt-configure.log" 2>&1 ||
             {
                 tail -40 "$cache/qt-configure.log" >&2
@@ -140,7 +138,7 @@ build_qt() {
     fi
     step "building Qt (about 1,000 steps; resumes if interrupted)"
     # Ninja's own [done/total] counter is the progress shown.
-    cmake --build "$build" --parallel "$(nproc)"
+    cmake --build "$build" --parallel "${VENDARRO_JOBS:-$(nproc)}"
     step "installing Qt into the cache"
     cmake --install "$build" >/dev/null
 }
