@@ -201,9 +201,19 @@ private Q_SLOTS:
     }
 
     // The count and the rows are one read of the database: while rows are put off,
-    // another connection's write is refused, and once they are in it goes through.
+    // another connection's write is refused; once the statement is done with, by
+    // whichever way, the write goes through.
+    void putOffRowsHoldOffOtherWriters_data()
+    {
+        QTest::addColumn<QString>("done"); // how the put-off rows stop being put off
+        QTest::newRow("read to the end") << "fetch";
+        QTest::newRow("result closed") << "close";
+        QTest::newRow("another statement opened") << "search";
+    }
+
     void putOffRowsHoldOffOtherWriters()
     {
+        QFETCH(QString, done);
         auto opened = openPartRead();
         QVERIFY(opened);
         ADOQuery& query = opened->query;
@@ -213,12 +223,20 @@ private Q_SLOTS:
         QCOMPARE(refused.code(), 5); // SQLITE_BUSY
         QCOMPARE(refused.text(), QStringLiteral("database is locked"));
 
-        query.fetchAll();
-        QCoreApplication::processEvents();
-        QCOMPARE(reset.count(), 0);
-        QCOMPARE(query.recordCount(), rowCount);
-        for (int row = 0; row < rowCount; ++row)
-            QCOMPARE(query.value(row, 0), m_rows.at(row).at(0));
+        if (done == QLatin1String("fetch")) {
+            query.fetchAll();
+            QCoreApplication::processEvents();
+            QCOMPARE(reset.count(), 0);
+            QCOMPARE(query.recordCount(), rowCount);
+            for (int row = 0; row < rowCount; ++row)
+                QCOMPARE(query.value(row, 0), m_rows.at(row).at(0));
+        } else if (done == QLatin1String("close")) {
+            query.close();
+        } else {
+            query.deferRowsAfter(1);
+            QVERIFY(query.openMatching(QStringLiteral("答案")));
+            query.fetchAll();
+        }
         const DatabaseError wrote = writeAside(m_path, insert);
         QVERIFY2(!wrote.isValid(), qPrintable(wrote.text()));
         QVERIFY(!writeAside(m_path, "DELETE FROM data WHERE 编号 = 99").isValid());
