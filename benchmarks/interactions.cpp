@@ -1,6 +1,7 @@
 #include "interactions.h"
 
 #include "db/statements.h"
+#include "db/workingdatabase.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
 
@@ -71,7 +72,7 @@ public:
         // with the engine's own LIKE.
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), rawConnection.toString());
-        db.setDatabaseName(m_form->WorkingDatabasePath());
+        db.setDatabaseName(m_form->findChild<WorkingDatabase*>()->WorkingDatabasePath());
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
             qFatal("cannot open the working copy");

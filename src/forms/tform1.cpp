@@ -1,9 +1,8 @@
 #include "forms/tform1.h"
 
-#include "db/adoconnection.h"
 #include "db/adoquery.h"
 #include "db/datasource.h"
-#include "db/res.h"
+#include "db/workingdatabase.h"
 #include "forms/errorreport.h"
 #include "forms/messagebox.h"
 #include "forms/search.h"
@@ -14,8 +13,9 @@
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
-      ADOConnection1(new ADOConnection(this)), ADOQuery1(new ADOQuery(ADOConnection1, this)),
-      DataSource1(new DataSource(ADOQuery1, this)), StatusPanel0(new QLabel(this)),
+      m_database(new WorkingDatabase(this)), ADOConnection1(m_database->connection()),
+      ADOQuery1(m_database->query()), DataSource1(new DataSource(ADOQuery1, this)),
+      StatusPanel0(new QLabel(this)),
       StatusPanel1(new QLabel(this))
 {
     ui->setupUi(this);
@@ -67,8 +67,8 @@ void TForm1::FormCreate()
 {
     try {
         setWindowTitle(windowTitle() + QLatin1Char(' ') + ui->Edit_SoftVer->text());
-        DeployDatabase();
-        ADOConnection1->setDatabasePath(WorkingDatabasePath());
+        if (!m_database->deploy())
+            throw ProgramError(m_database->errorString());
         ReloadAllSayings();
         installGridWheelHook();
     } catch (...) {
@@ -76,20 +76,9 @@ void TForm1::FormCreate()
     }
 }
 
-void TForm1::DeployDatabase()
-{
-    if (!m_workingCopy.create())
-        throw ProgramError(m_workingCopy.errorString());
-    QString error;
-    if (!ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), WorkingDatabasePath(),
-                               &error))
-        throw ProgramError(error);
-}
-
 void TForm1::FormClose()
 {
-    ADOConnection1->close();
-    m_workingCopy.remove();
+    m_database->release();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "db/workingcopy.h"
-
 #include <QMainWindow>
 
 #include <memory>
@@ -12,6 +10,7 @@ class DataSource;
 class KeywordSearch;
 class QLabel;
 class QWheelEvent;
+class WorkingDatabase;
 
 namespace Ui
 {
@@ -27,8 +26,6 @@ class TForm1 : public QMainWindow
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
-
-    QString WorkingDatabasePath() const { return m_workingCopy.databasePath(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,7 +54,6 @@ private:
     // Start-up, the full list, closing (tform1.cpp).
     void connectHandlers();
     void FormCreate();
-    void DeployDatabase();
     void FormClose();
     void Button_CloseClick();
     void ReloadAllSayings();
@@ -77,7 +73,7 @@ private:
     void OpenLink(const QString& baseAddress);
 
     std::unique_ptr<Ui::TForm1> ui;
-    WorkingCopy m_workingCopy;
+    WorkingDatabase* m_database;
     ADOConnection* ADOConnection1;
     ADOQuery* ADOQuery1;
     DataSource* DataSource1;

@@ -25,7 +25,7 @@ private:
     {
         const QString path = m_dir->filePath(QStringLiteral("_.db"));
         if (!QFileInfo::exists(path) &&
-            !ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path))
+            !writeEmbeddedDatabase(path))
             return {};
         auto opened = std::make_unique<Fixture>();
         opened->connection.setDatabasePath(path);

@@ -151,7 +151,7 @@ private Q_SLOTS:
     void workingCopyIsPrivateUnderTheRuntimeDirectory()
     {
         m_window.start();
-        const QString database = m_window.form().WorkingDatabasePath();
+        const QString database = workingDatabasePathOf(m_window.form());
         QVERIFY(database.startsWith(m_window.runtimePath()));
         QVERIFY(QFileInfo(database).isFile());
     }
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QSKIP("reads the open files from /proc");
 #endif
         m_window.start();
-        const QString folder = QFileInfo(m_window.form().WorkingDatabasePath()).path();
+        const QString folder = QFileInfo(workingDatabasePathOf(m_window.form())).path();
         QVERIFY(!filesOpenUnder(folder).isEmpty()); // the check sees the database in use
         m_window.click("Button_Close");
         QCOMPARE(filesOpenUnder(folder), QStringList());
@@ -329,7 +329,7 @@ private Q_SLOTS:
     {
         m_window.start();
         const std::unique_ptr<TForm1> second = m_window.makeWindow();
-        QVERIFY(m_window.form().WorkingDatabasePath() != second->WorkingDatabasePath());
+        QVERIFY(workingDatabasePathOf(m_window.form()) != workingDatabasePathOf(*second));
         QCOMPARE(directoriesIn(m_window.runtimePath()).size(), 2);
     }
 
@@ -349,7 +349,7 @@ private Q_SLOTS:
         TForm1& closing = firstClosesFirst ? first : *second;
         TForm1& staying = firstClosesFirst ? *second : first;
 
-        const QString gone = closing.WorkingDatabasePath();
+        const QString gone = workingDatabasePathOf(closing);
         clickButton(closing, "Button_Close");
         QVERIFY(!QFileInfo::exists(QFileInfo(gone).path()));
         clickButton(staying, "Button_Refresh");

@@ -2,6 +2,7 @@
 
 #include "db/adoquery.h"
 #include "db/datasource.h"
+#include "db/workingdatabase.h"
 #include "forms/application.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
@@ -135,6 +136,12 @@ inline bool executeOn(const QString& database, const QString& statement)
     return ok;
 }
 
+// Where a window's run keeps its working database.
+inline QString workingDatabasePathOf(const QObject& window)
+{
+    return window.findChild<WorkingDatabase*>()->WorkingDatabasePath();
+}
+
 // Clicks a button of a window as the user would.
 inline void clickButton(const QWidget& window, const char* name)
 {
@@ -260,7 +267,7 @@ public:
     bool execute(const QString& statement) const
     {
         return QTest::qWaitFor([this] { return m_form->findChild<ADOQuery*>()->isComplete(); }) &&
-               executeOn(m_form->WorkingDatabasePath(), statement);
+               executeOn(workingDatabasePathOf(*m_form), statement);
     }
 
 private:
