@@ -43,6 +43,12 @@ void showError(QWidget* parent, const QString& text)
     show(parent, QMessageBox::Critical, text);
 }
 
+void showDatabaseError(QWidget* parent, const QSqlError& error)
+{
+    // The engine's own words where it gave any; Qt's summary otherwise.
+    showError(parent, error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
 void setObserver(Observer newObserver)
 {
     observer() = std::move(newObserver);

@@ -1,7 +1,6 @@
 #include "forms/search.h"
 
 #include "db/adoquery.h"
-#include "forms/errorreport.h"
 #include "forms/eventhook.h"
 #include "forms/messagebox.h"
 
@@ -61,16 +60,20 @@ bool KeywordSearch::SearchSayings()
         return false;
     }
 
-    if (!m_query->openMatching(keyword))
-        throwDatabaseError(m_query->lastError());
+    if (!m_query->openMatching(keyword)) {
+        MessageBox::showDatabaseError(m_window, m_query->lastError());
+        return false;
+    }
     m_status->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
                       QString::number(m_query->recordCount()) + QStringLiteral("条"));
 
     if (m_query->isEmpty()) {
         MessageBox::showMessage(m_window,
                                 QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
-        if (!m_query->openAllSayings())
-            throwDatabaseError(m_query->lastError());
+        if (!m_query->openAllSayings()) {
+            MessageBox::showDatabaseError(m_window, m_query->lastError());
+            return false;
+        }
     }
     return true;
 }

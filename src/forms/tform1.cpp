@@ -3,7 +3,6 @@
 #include "db/adoquery.h"
 #include "db/datasource.h"
 #include "db/workingdatabase.h"
-#include "forms/errorreport.h"
 #include "forms/messagebox.h"
 #include "forms/search.h"
 #include "ui_tform1.h"
@@ -51,29 +50,30 @@ TForm1::~TForm1()
 
 void TForm1::connectHandlers()
 {
-    connect(ui->Button_Close, &QPushButton::clicked, this,
-            guarded(this, [this] { Button_CloseClick(); }));
-    connect(ui->Button_Refresh, &QPushButton::clicked, this,
-            guarded(this, [this] { ReloadAllSayings(); }));
-    connect(ui->Button_Search, &QPushButton::clicked, this, guarded(this, [this] {
-                if (m_search->SearchSayings())
-                    FormatGridColumns();
-            }));
+    connect(ui->Button_Close, &QPushButton::clicked, this, &TForm1::Button_CloseClick);
+    // A failed database operation goes to the default error report, and the program goes on.
+    connect(ui->Button_Refresh, &QPushButton::clicked, this, [this] {
+        if (!ReloadAllSayings())
+            MessageBox::showDatabaseError(this, ADOQuery1->lastError());
+    });
+    connect(ui->Button_Search, &QPushButton::clicked, this, [this] {
+        if (m_search->SearchSayings())
+            FormatGridColumns();
+    });
     connect(DataSource1, &DataSource::postFailed, this,
-            guarded(this, [](const QSqlError& error) { throwDatabaseError(error); }));
+            [this](const QSqlError& error) { MessageBox::showDatabaseError(this, error); });
 }
 
 void TForm1::FormCreate()
 {
-    try {
-        setWindowTitle(windowTitle() + QLatin1Char(' ') + ui->Edit_SoftVer->text());
-        if (!m_database->deploy())
-            throw ProgramError(m_database->errorString());
-        ReloadAllSayings();
-        installGridWheelHook();
-    } catch (...) {
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + ui->Edit_SoftVer->text());
+    // One guard for the whole start: the first step that fails skips the rest, and
+    // the one message says so without the error's own text; the window still opens.
+    if (!m_database->deploy() || !ReloadAllSayings()) {
         MessageBox::showMessage(this, QStringLiteral("程序发生未知错误,请联系客服！"));
+        return;
     }
+    installGridWheelHook();
 }
 
 void TForm1::FormClose()
@@ -92,10 +92,11 @@ void TForm1::Button_CloseClick()
     close();
 }
 
-void TForm1::ReloadAllSayings()
+bool TForm1::ReloadAllSayings()
 {
     if (!ADOQuery1->openAllSayings())
-        throwDatabaseError(ADOQuery1->lastError());
+        return false;
     FormatGridColumns();
     StatusPanel0->setText(QStringLiteral("共%1条信息").arg(ADOQuery1->recordCount()));
+    return true;
 }

@@ -56,7 +56,9 @@ private:
     void FormCreate();
     void FormClose();
     void Button_CloseClick();
-    void ReloadAllSayings();
+    // false, with the result set's lastError(), when the engine fails; the
+    // layout and the count are then left as they were.
+    bool ReloadAllSayings();
 
     // The clicked saying and copying it (detail.cpp).
     void connectDetail();

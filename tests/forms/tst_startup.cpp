@@ -288,31 +288,6 @@ private Q_SLOTS:
         QCOMPARE(m_window.boxes().all().at(0).icon, QMessageBox::Critical);
     }
 
-    void exceptionsNeverLeaveTheEventLoop_data()
-    {
-        QTest::addColumn<QString>("route");
-        QTest::newRow("button click") << "click";
-        QTest::newRow("queued call") << "queued";
-    }
-
-    void exceptionsNeverLeaveTheEventLoop()
-    {
-        QFETCH(QString, route);
-        m_window.start();
-        TForm1& form = m_window.form();
-        const auto thrower = [] { throw std::runtime_error("boom"); };
-        if (route == QLatin1String("click")) {
-            // An unguarded handler: only the application's net is left to catch it.
-            connect(m_window.widget<QPushButton>("Button_Refresh"), &QPushButton::clicked, &form,
-                    thrower);
-            m_window.click("Button_Refresh");
-        } else {
-            QMetaObject::invokeMethod(&form, thrower, Qt::QueuedConnection);
-        }
-        QTRY_COMPARE(m_window.boxes().texts().count(QStringLiteral("boom")), 1);
-        QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
-    }
-
     void closingReleasesTheDatabaseFile()
     {
 #ifndef Q_OS_LINUX

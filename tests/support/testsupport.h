@@ -22,8 +22,8 @@
 
 #include <memory>
 
-// Runs a test class inside the program's own application object, so its safety
-// net, look and translations are what the tests see.
+// Runs a test class inside the program's own application object, so its look
+// and translations are what the tests see.
 #define VENDARRO_TEST_MAIN(TestClass)                                                              \
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \
