@@ -2,6 +2,7 @@
 // with the program and the version text as it reads at the moment of the click.
 #include "forms/tform1.h"
 
+#include "forms/clickfilter.h"
 #include "siteconfig.h"
 #include "ui_tform1.h"
 
@@ -40,8 +41,7 @@ void TForm1::connectLinks()
         if (auto* button = qobject_cast<QAbstractButton*>(link.control))
             connect(button, &QAbstractButton::clicked, this, open);
         else
-            connect(qobject_cast<ClickableLabel*>(link.control), &ClickableLabel::clicked, this,
-                    open);
+            connect(ClickFilter::on(link.control), &ClickFilter::clicked, this, open);
     }
 }
 

@@ -23,7 +23,6 @@ public:
 
 private:
     void searchkeywordClick();
-    void searchkeywordDblClick();
 
     QLineEdit* m_keywordBox;
     QLabel* m_status;

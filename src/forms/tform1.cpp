@@ -14,8 +14,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
       m_database(new WorkingDatabase(this)), ADOConnection1(m_database->connection()),
       ADOQuery1(m_database->query()), DataSource1(new DataSource(ADOQuery1, this)),
-      StatusPanel0(new QLabel(this)),
-      StatusPanel1(new QLabel(this))
+      StatusPanel0(new QLabel(this)), StatusPanel1(new QLabel(this))
 {
     ui->setupUi(this);
     fixFrame();
@@ -28,7 +27,7 @@ TForm1::TForm1(QWidget* parent)
     centreOnScreen();
     setUpStatusBar();
 
-    bindGridToShownColumns();
+    bindGridToDataSource();
     showTipsOnCutCells();
     keepHeadersAsLabels();
     measureHeaders();

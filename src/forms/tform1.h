@@ -43,7 +43,7 @@ private:
     void setUpStatusBar();
 
     // The grid and the result set behind it (grid.cpp).
-    void bindGridToShownColumns();
+    void bindGridToDataSource();
     void showTipsOnCutCells();
     void keepHeadersAsLabels();
     void measureHeaders();

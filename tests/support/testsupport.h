@@ -224,9 +224,9 @@ public:
     QStringList keys() const
     {
         QStringList keys;
-        const DataSource* source = m_form->findChild<DataSource*>();
-        for (int row = 0; row < source->rowCount(); ++row)
-            keys.append(source->index(row, 0).data().toString());
+        const ADOQuery* query = m_form->findChild<ADOQuery*>();
+        for (int row = 0; row < query->recordCount(); ++row)
+            keys.append(query->text(row, 0));
         return keys;
     }
     // The grid row of a saying, by its first half; -1 if it is not shown.
