@@ -20,13 +20,13 @@ void TForm1::connectDetail()
         if (event->type() != QEvent::KeyPress ||
             !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
             return false;
-        CopyCurrentSaying();
+        copyCurrentSaying();
         return true;
     });
     hook->watch(ui->DBGrid1);
 }
 
-void TForm1::CopyCurrentSaying()
+void TForm1::copyCurrentSaying()
 {
     if (!ui->DBGrid1->currentIndex().isValid())
         return;

@@ -18,9 +18,10 @@ TForm1::TForm1(QWidget* parent)
 {
     ui->setupUi(this);
     fixFrame();
-    paintGround();
+    useButtonFaceAsGround();
     showArt();
     showSiteTexts();
+    showVersion();
     fitLabels();
     setUpKeyboard();
     keepBoxesToOneLine();

@@ -33,9 +33,10 @@ protected:
 private:
     // The window's shape and look, beyond what its definition can say (window.cpp).
     void fixFrame();
-    void paintGround();
+    void useButtonFaceAsGround();
     void showArt();
     void showSiteTexts();
+    void showVersion();
     void fitLabels();
     void setUpKeyboard();
     void keepBoxesToOneLine();
@@ -64,7 +65,7 @@ private:
     void connectDetail();
     void ShowSayingDetail();
     void Button_CopyClick();
-    void CopyCurrentSaying();
+    void copyCurrentSaying();
 
     // The wheel over the grid (wheel.cpp).
     void installGridWheelHook();

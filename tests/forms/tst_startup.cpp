@@ -215,7 +215,8 @@ private Q_SLOTS:
     void failedStartStillOpensTheWindowWithoutAList()
     {
         startBlocked();
-        QCOMPARE(m_window.form().windowTitle(), QStringLiteral("中国Vendarro 1.0.20100813"));
+        QCOMPARE(m_window.form().windowTitle(),
+                 QStringLiteral("中国Vendarro " VENDARRO_SHOWN_VERSION));
         QCOMPARE(m_window.grid()->model()->rowCount(), 0);
         QCOMPARE(m_window.status(), QString());
     }
