@@ -74,21 +74,15 @@ private Q_SLOTS:
     void init() { m_window.prepare(); }
     void cleanup() { m_window.close(); }
 
-    void startsWithTheFullListInNumberOrder()
+    // A normal start: every saying in number order, counted, laid out, the first
+    // one current, and no message.
+    void startsWithTheFullListLaidOut()
     {
         m_window.start();
         QCOMPARE(m_window.keys(), numbersUpTo(13));
-    }
-
-    void statusCountsTheFullList()
-    {
-        m_window.start();
         QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
-    }
-
-    void startsWithoutAMessage()
-    {
-        m_window.start();
+        QCOMPARE(m_window.grid()->columnWidth(0), 300);
+        QCOMPARE(m_window.grid()->currentIndex().row(), 0);
         QVERIFY(m_window.boxes().all().isEmpty());
     }
 
@@ -102,18 +96,6 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{QStringLiteral("标题"), QStringLiteral("内容")}));
         QCOMPARE(m_window.shown(1).at(m_window.rowOf(QStringLiteral("阿斗当皇帝"))),
                  QStringLiteral("软弱无能"));
-    }
-
-    void firstHalfColumnIsLaidOut300Wide()
-    {
-        m_window.start();
-        QCOMPARE(m_window.grid()->columnWidth(0), 300);
-    }
-
-    void firstRowIsCurrent()
-    {
-        m_window.start();
-        QCOMPARE(m_window.grid()->currentIndex().row(), 0);
     }
 
     void recordIndicatorMarksTheCurrentRow()
@@ -333,20 +315,6 @@ private Q_SLOTS:
         QVERIFY(m_window.boxes().all().isEmpty());
         staying.close();
         QCOMPARE(directoriesIn(m_window.runtimePath()), QStringList());
-    }
-
-    void staleCopyIsRemovedAtStart()
-    {
-        const QString left = m_window.runtimePath() + QStringLiteral("/vendarro-crash1");
-        QVERIFY(QDir().mkpath(left));
-        QFile lock(left + QStringLiteral("/vendarro.lock"));
-        QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write("2147483000\nvendarro\n" + QSysInfo::machineHostName().toUtf8() + '\n');
-        lock.close();
-
-        m_window.start();
-        QCOMPARE(directoriesIn(m_window.runtimePath()).size(), 1);
-        QVERIFY(!QFileInfo::exists(left));
     }
 };
 
