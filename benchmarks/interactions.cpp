@@ -4,6 +4,7 @@
 #include "db/adoquery.h"
 #include "db/rawread.h"
 #include "db/statements.h"
+#include "db/workingdatabase.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
 
@@ -68,10 +69,10 @@ public:
 
         // The references read the same working copy through their own connections,
         // with the engine's own LIKE.
-        if (!m_raw.open(m_form->WorkingDatabasePath()))
+        if (!m_raw.open(m_form->findChild<WorkingDatabase*>()->WorkingDatabasePath()))
             qFatal("cannot open the working copy");
         ADOConnection connection;
-        connection.setDatabasePath(m_form->WorkingDatabasePath());
+        connection.setDatabasePath(m_form->findChild<WorkingDatabase*>()->WorkingDatabasePath());
         ADOQuery rows(&connection);
         if (!rows.openAllSayings())
             qFatal("cannot read the working copy");

@@ -17,8 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <sys/resource.h>
 
@@ -30,11 +30,12 @@ qint64 microseconds(const timeval& time)
     return qint64(time.tv_sec) * 1'000'000 + time.tv_usec;
 }
 
+// The benchmark reads the same clock, so the two processes' moments compare.
 qint64 monotonicNs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // What the fair window's grid shows: a screenful of sayings, fixed here.

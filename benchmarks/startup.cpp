@@ -1,27 +1,22 @@
 #include "startup.h"
 
 #include <QByteArray>
+#include <QProcess>
 
-#include <cerrno>
-#include <cstring>
-#include <ctime>
+#include <chrono>
 #include <functional>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace startup
 {
 namespace
 {
 
+// The probe reads the same clock, so the two processes' moments compare.
 qint64 monotonicNs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool fail(QString* error, const QString& message)
@@ -63,50 +58,19 @@ bool parseReport(const QByteArray& report, qint64* paintedNs, qint64* cpuUs, qin
 
 std::optional<Run> runProbe(const QString& probe, const QStringList& arguments, QString* error)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        fail(error, QString::fromLocal8Bit(strerror(errno)));
-        return std::nullopt;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-
-    QList<QByteArray> words{probe.toLocal8Bit()};
-    for (const QString& argument : arguments)
-        words.append(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const qint64 spawnedNs = monotonicNs();
-    const int spawnError = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawnError != 0) {
-        close(pipeEnds[0]);
-        fail(error, probe + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(spawnError)));
+    process.start(probe, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1)) {
+        fail(error, probe + QStringLiteral(": ") + process.errorString());
         return std::nullopt;
     }
-
-    QByteArray report;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            report.append(buffer, got);
-    close(pipeEnds[0]);
-
-    // The kernel's own peak figure for a child is no use here: a spawned child
-    // starts out counting its parent's memory. The probe reports its own.
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    // The kernel's own peak figure for a child is no use here: a started child
+    // begins by counting its parent's memory. The probe reports its own.
+    process.waitForFinished(-1);
+    const QByteArray report = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         fail(error, QStringLiteral("%1 %2 failed: %3")
                         .arg(probe, arguments.join(QLatin1Char(' ')),
                              QString::fromLocal8Bit(report.trimmed())));

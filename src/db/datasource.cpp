@@ -2,10 +2,15 @@
 
 #include "db/adoquery.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr QStringView indicator = u"▶";
-}
+// 编号, field 0, is how the program finds a row; the user, and a screen reader
+// told what the view shows, never meet it. Column c shows field c + 1.
+constexpr int firstShownField = 1;
+} // namespace
 
 DataSource::DataSource(ADOQuery* query, QObject* parent)
     : QAbstractTableModel(parent), m_query(query)
@@ -17,7 +22,9 @@ DataSource::DataSource(ADOQuery* query, QObject* parent)
     connect(query, &ADOQuery::reset, this, &DataSource::endResetModel);
     connect(query, &ADOQuery::currentRowChanged, this, &DataSource::markCurrentRow);
     connect(query, &ADOQuery::valueChanged, this, [this](int row, int field) {
-        const QModelIndex changed = index(row, field);
+        if (field < firstShownField)
+            return;
+        const QModelIndex changed = index(row, field - firstShownField);
         Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
     });
 }
@@ -29,7 +36,7 @@ int DataSource::rowCount(const QModelIndex& parent) const
 
 int DataSource::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_query->fieldCount();
+    return parent.isValid() ? 0 : std::max(m_query->fieldCount() - firstShownField, 0);
 }
 
 QVariant DataSource::data(const QModelIndex& index, int role) const
@@ -37,16 +44,17 @@ QVariant DataSource::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
         (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return m_query->text(index.row(), index.column());
+    return m_query->text(index.row(), index.column() + firstShownField);
 }
 
 QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole && (role != Qt::SizeHintRole || !m_measure))
         return {};
-    const QString text = orientation == Qt::Horizontal ? m_query->fieldName(section)
-                         : section == m_indicatorRow   ? indicator.toString()
-                                                       : QString();
+    const QString text = orientation == Qt::Horizontal
+                             ? m_query->fieldName(section + firstShownField)
+                         : section == m_indicatorRow ? indicator.toString()
+                                                     : QString();
     if (role == Qt::SizeHintRole)
         return headerSize(orientation, text);
     return text;
@@ -83,9 +91,10 @@ bool DataSource::setData(const QModelIndex& index, const QVariant& value, int ro
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
         return false;
-    if (m_query->text(index.row(), index.column()) == value.toString())
+    const int field = index.column() + firstShownField;
+    if (m_query->text(index.row(), field) == value.toString())
         return true;
-    if (!m_query->post(index.row(), index.column(), value.toString())) {
+    if (!m_query->post(index.row(), field, value.toString())) {
         Q_EMIT postFailed(m_query->lastError());
         return false;
     }

@@ -9,8 +9,9 @@
 
 class ADOQuery;
 
-// Shows the result set to a view: one column per field, titled by the field name,
-// a record indicator on the current row, and cell edits posted to the database.
+// Shows the result set to a view: one column per field but the key, titled by the
+// field name, a record indicator on the current row, and cell edits posted to the
+// database. Rows are the result set's rows, in its order.
 class DataSource : public QAbstractTableModel
 {
     Q_OBJECT

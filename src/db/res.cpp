@@ -58,3 +58,8 @@ bool ExtractResourceToFile(const QString& resourceName, const QString& resourceT
         platform::releaseReadOnlyPages(resource.data(), resource.size());
     return true;
 }
+
+bool writeEmbeddedDatabase(const QString& fileName, QString* errorString)
+{
+    return ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), fileName, errorString);
+}

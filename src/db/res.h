@@ -8,3 +8,7 @@
 // the file already exists, or not every byte reached the disk.
 bool ExtractResourceToFile(const QString& resourceName, const QString& resourceType,
                            const QString& fileName, QString* errorString = nullptr);
+
+// Writes the sayings database the build embeds (resource "_" of type "MDB") to
+// fileName, as ExtractResourceToFile does.
+bool writeEmbeddedDatabase(const QString& fileName, QString* errorString = nullptr);

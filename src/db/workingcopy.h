@@ -24,7 +24,6 @@ public:
     // if it is still where it was made. Follows no link. Reports nothing.
     void remove();
 
-    QString directory() const { return m_directory; }
     QString databasePath() const; // empty until created
     QString errorString() const { return m_errorString; }
 

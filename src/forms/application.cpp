@@ -1,11 +1,9 @@
 #include "forms/application.h"
 
-#include "forms/errorreport.h"
 #include "forms/songfont.h"
 
 #include <QFile>
 #include <QLibraryInfo>
-#include <QWidget>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -33,14 +31,4 @@ void Application::applySkin()
     QFile skin(QStringLiteral(":/skin/good.qss"));
     if (skin.open(QIODevice::ReadOnly | QIODevice::Text))
         setStyleSheet(QString::fromUtf8(skin.readAll()));
-}
-
-bool Application::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        reportCurrentException(activeWindow());
-        return false;
-    }
 }

@@ -2,7 +2,6 @@
 #include "forms/tform1.h"
 
 #include "db/adoquery.h"
-#include "forms/errorreport.h"
 #include "forms/eventhook.h"
 #include "forms/messagebox.h"
 #include "ui_tform1.h"
@@ -14,21 +13,20 @@
 void TForm1::connectDetail()
 {
     // Qt reports clicks on data cells only, and only for the left button.
-    connect(ui->DBGrid1, &QTableView::clicked, this, guarded(this, [this] { ShowSayingDetail(); }));
-    connect(ui->Button_Copy, &QPushButton::clicked, this,
-            guarded(this, [this] { Button_CopyClick(); }));
+    connect(ui->DBGrid1, &QTableView::clicked, this, &TForm1::ShowSayingDetail);
+    connect(ui->Button_Copy, &QPushButton::clicked, this, &TForm1::Button_CopyClick);
     // Copying in the grid takes the whole saying of the current row, not one cell.
     auto* hook = new EventHook(ui->DBGrid1, [this](QObject*, QEvent* event) {
         if (event->type() != QEvent::KeyPress ||
             !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
             return false;
-        CopyCurrentSaying();
+        copyCurrentSaying();
         return true;
     });
     hook->watch(ui->DBGrid1);
 }
 
-void TForm1::CopyCurrentSaying()
+void TForm1::copyCurrentSaying()
 {
     if (!ui->DBGrid1->currentIndex().isValid())
         return;

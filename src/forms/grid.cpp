@@ -6,7 +6,6 @@
 #include "db/adoquery.h"
 #include "db/datasource.h"
 #include "forms/celltipdelegate.h"
-#include "forms/columnhidingproxymodel.h"
 #include "forms/eventhook.h"
 #include "ui_tform1.h"
 
@@ -14,14 +13,9 @@
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
 
-void TForm1::bindGridToShownColumns()
+void TForm1::bindGridToDataSource()
 {
-    // 编号 is how the program finds a row; the user, and a screen reader, never
-    // meet it.
-    auto* shown = new ColumnHidingProxyModel(ui->DBGrid1);
-    shown->setSourceModel(DataSource1);
-    shown->hideColumn(0);
-    ui->DBGrid1->setModel(shown);
+    ui->DBGrid1->setModel(DataSource1);
 }
 
 void TForm1::showTipsOnCutCells()

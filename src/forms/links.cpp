@@ -2,7 +2,7 @@
 // with the program and the version text as it reads at the moment of the click.
 #include "forms/tform1.h"
 
-#include "forms/errorreport.h"
+#include "forms/clickfilter.h"
 #include "siteconfig.h"
 #include "ui_tform1.h"
 
@@ -37,12 +37,11 @@ void TForm1::connectLinks()
         {ui->Label7, site(VENDARRO_NAVIGATION_HOST, homePage)},
     };
     for (const auto& link : links) {
-        const auto open = guarded(this, [this, address = link.address] { OpenLink(address); });
+        const auto open = [this, address = link.address] { OpenLink(address); };
         if (auto* button = qobject_cast<QAbstractButton*>(link.control))
             connect(button, &QAbstractButton::clicked, this, open);
         else
-            connect(qobject_cast<ClickableLabel*>(link.control), &ClickableLabel::clicked, this,
-                    open);
+            connect(ClickFilter::on(link.control), &ClickFilter::clicked, this, open);
     }
 }
 

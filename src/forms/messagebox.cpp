@@ -43,6 +43,12 @@ void showError(QWidget* parent, const QString& text)
     show(parent, QMessageBox::Critical, text);
 }
 
+void showDatabaseError(QWidget* parent, const DatabaseError& error)
+{
+    // The engine's own words.
+    showError(parent, error.text());
+}
+
 void setObserver(Observer newObserver)
 {
     observer() = std::move(newObserver);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/databaseerror.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -20,6 +22,8 @@ struct Shown {
 
 void showMessage(QWidget* parent, const QString& text); // expected conditions
 void showError(QWidget* parent, const QString& text);   // the default error report
+// The default error report of a failed database operation: the engine's own text.
+void showDatabaseError(QWidget* parent, const DatabaseError& error);
 
 using Observer = std::function<void(const Shown&)>;
 void setObserver(Observer observer); // empty: boxes are shown again

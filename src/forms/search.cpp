@@ -1,54 +1,22 @@
 #include "forms/search.h"
 
 #include "db/adoquery.h"
-#include "forms/errorreport.h"
-#include "forms/eventhook.h"
+#include "forms/clickfilter.h"
 #include "forms/messagebox.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-
-#include <utility>
 
 KeywordSearch::KeywordSearch(QLineEdit* keywordBox, QLabel* status, ADOQuery* query,
                              QWidget* window)
     : QObject(window), m_keywordBox(keywordBox), m_status(status), m_query(query), m_window(window)
 {
-    // A line edit has no click events of its own; take them from its mouse events.
-    // A click is a press and a release of the left button, both inside the box.
-    auto* hook =
-        new EventHook(keywordBox, [this, pressed = false](QObject*, QEvent* event) mutable {
-            switch (event->type()) {
-            case QEvent::MouseButtonPress:
-                pressed = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-                break;
-            case QEvent::MouseButtonRelease: {
-                const auto* release = static_cast<QMouseEvent*>(event);
-                if (release->button() != Qt::LeftButton)
-                    break;
-                const bool inside = m_keywordBox->rect().contains(release->position().toPoint());
-                if (std::exchange(pressed, false) && inside)
-                    searchkeywordClick();
-                break;
-            }
-            case QEvent::MouseButtonDblClick:
-                searchkeywordDblClick();
-                break;
-            default:
-                break;
-            }
-            return false;
-        });
-    hook->watch(keywordBox);
+    // A double click is two clicks here, and each empties the box.
+    connect(ClickFilter::on(keywordBox), &ClickFilter::clicked, this,
+            &KeywordSearch::searchkeywordClick);
 }
 
 void KeywordSearch::searchkeywordClick()
-{
-    m_keywordBox->clear();
-}
-
-void KeywordSearch::searchkeywordDblClick()
 {
     m_keywordBox->clear();
 }
@@ -61,16 +29,20 @@ bool KeywordSearch::SearchSayings()
         return false;
     }
 
-    if (!m_query->openMatching(keyword))
-        throwDatabaseError(m_query->lastError());
+    if (!m_query->openMatching(keyword)) {
+        MessageBox::showDatabaseError(m_window, m_query->lastError());
+        return false;
+    }
     m_status->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
                       QString::number(m_query->recordCount()) + QStringLiteral("条"));
 
     if (m_query->isEmpty()) {
         MessageBox::showMessage(m_window,
                                 QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
-        if (!m_query->openAllSayings())
-            throwDatabaseError(m_query->lastError());
+        if (!m_query->openAllSayings()) {
+            MessageBox::showDatabaseError(m_window, m_query->lastError());
+            return false;
+        }
     }
     return true;
 }

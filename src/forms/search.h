@@ -17,13 +17,12 @@ public:
     // Message boxes are shown over window, which owns the search.
     KeywordSearch(QLineEdit* keywordBox, QLabel* status, ADOQuery* query, QWidget* window);
 
-    // The 搜索 button: true when the result set holds a new list. Raises the
-    // engine's error.
+    // The 搜索 button: true when the result set holds a new list; false for an
+    // empty keyword or when the engine failed, each told in its message box.
     bool SearchSayings();
 
 private:
     void searchkeywordClick();
-    void searchkeywordDblClick();
 
     QLineEdit* m_keywordBox;
     QLabel* m_status;

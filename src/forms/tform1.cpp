@@ -1,10 +1,8 @@
 #include "forms/tform1.h"
 
-#include "db/adoconnection.h"
 #include "db/adoquery.h"
 #include "db/datasource.h"
-#include "db/res.h"
-#include "forms/errorreport.h"
+#include "db/workingdatabase.h"
 #include "forms/messagebox.h"
 #include "forms/search.h"
 #include "ui_tform1.h"
@@ -14,22 +12,23 @@
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
-      ADOConnection1(new ADOConnection(this)), ADOQuery1(new ADOQuery(ADOConnection1, this)),
-      DataSource1(new DataSource(ADOQuery1, this)), StatusPanel0(new QLabel(this)),
-      StatusPanel1(new QLabel(this))
+      m_database(new WorkingDatabase(this)), ADOConnection1(m_database->connection()),
+      ADOQuery1(m_database->query()), DataSource1(new DataSource(ADOQuery1, this)),
+      StatusPanel0(new QLabel(this)), StatusPanel1(new QLabel(this))
 {
     ui->setupUi(this);
     fixFrame();
-    paintGround();
+    useButtonFaceAsGround();
     showArt();
     showSiteTexts();
+    showVersion();
     fitLabels();
     setUpKeyboard();
     keepBoxesToOneLine();
     centreOnScreen();
     setUpStatusBar();
 
-    bindGridToShownColumns();
+    bindGridToDataSource();
     showTipsOnCutCells();
     keepHeadersAsLabels();
     measureHeaders();
@@ -51,45 +50,35 @@ TForm1::~TForm1()
 
 void TForm1::connectHandlers()
 {
-    connect(ui->Button_Close, &QPushButton::clicked, this,
-            guarded(this, [this] { Button_CloseClick(); }));
-    connect(ui->Button_Refresh, &QPushButton::clicked, this,
-            guarded(this, [this] { ReloadAllSayings(); }));
-    connect(ui->Button_Search, &QPushButton::clicked, this, guarded(this, [this] {
-                if (m_search->SearchSayings())
-                    FormatGridColumns();
-            }));
+    connect(ui->Button_Close, &QPushButton::clicked, this, &TForm1::Button_CloseClick);
+    // A failed database operation goes to the default error report, and the program goes on.
+    connect(ui->Button_Refresh, &QPushButton::clicked, this, [this] {
+        if (!ReloadAllSayings())
+            MessageBox::showDatabaseError(this, ADOQuery1->lastError());
+    });
+    connect(ui->Button_Search, &QPushButton::clicked, this, [this] {
+        if (m_search->SearchSayings())
+            FormatGridColumns();
+    });
     connect(DataSource1, &DataSource::postFailed, this,
-            guarded(this, [](const DatabaseError& error) { throwDatabaseError(error); }));
+            [this](const DatabaseError& error) { MessageBox::showDatabaseError(this, error); });
 }
 
 void TForm1::FormCreate()
 {
-    try {
-        setWindowTitle(windowTitle() + QLatin1Char(' ') + ui->Edit_SoftVer->text());
-        DeployDatabase();
-        ADOConnection1->setDatabasePath(WorkingDatabasePath());
-        ReloadAllSayings();
-        installGridWheelHook();
-    } catch (...) {
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + ui->Edit_SoftVer->text());
+    // One guard for the whole start: the first step that fails skips the rest, and
+    // the one message says so without the error's own text; the window still opens.
+    if (!m_database->deploy() || !ReloadAllSayings()) {
         MessageBox::showMessage(this, QStringLiteral("程序发生未知错误,请联系客服！"));
+        return;
     }
-}
-
-void TForm1::DeployDatabase()
-{
-    if (!m_workingCopy.create())
-        throw ProgramError(m_workingCopy.errorString());
-    QString error;
-    if (!ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), WorkingDatabasePath(),
-                               &error))
-        throw ProgramError(error);
+    installGridWheelHook();
 }
 
 void TForm1::FormClose()
 {
-    ADOConnection1->close();
-    m_workingCopy.remove();
+    m_database->release();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -103,10 +92,11 @@ void TForm1::Button_CloseClick()
     close();
 }
 
-void TForm1::ReloadAllSayings()
+bool TForm1::ReloadAllSayings()
 {
     if (!ADOQuery1->openAllSayings())
-        throwDatabaseError(ADOQuery1->lastError());
+        return false;
     FormatGridColumns();
     StatusPanel0->setText(QStringLiteral("共%1条信息").arg(ADOQuery1->recordCount()));
+    return true;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "db/workingcopy.h"
-
 #include <QMainWindow>
 
 #include <memory>
@@ -12,6 +10,7 @@ class DataSource;
 class KeywordSearch;
 class QLabel;
 class QWheelEvent;
+class WorkingDatabase;
 
 namespace Ui
 {
@@ -28,17 +27,16 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    QString WorkingDatabasePath() const { return m_workingCopy.databasePath(); }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // The window's shape and look, beyond what its definition can say (window.cpp).
     void fixFrame();
-    void paintGround();
+    void useButtonFaceAsGround();
     void showArt();
     void showSiteTexts();
+    void showVersion();
     void fitLabels();
     void setUpKeyboard();
     void keepBoxesToOneLine();
@@ -46,7 +44,7 @@ private:
     void setUpStatusBar();
 
     // The grid and the result set behind it (grid.cpp).
-    void bindGridToShownColumns();
+    void bindGridToDataSource();
     void showTipsOnCutCells();
     void keepHeadersAsLabels();
     void measureHeaders();
@@ -57,16 +55,17 @@ private:
     // Start-up, the full list, closing (tform1.cpp).
     void connectHandlers();
     void FormCreate();
-    void DeployDatabase();
     void FormClose();
     void Button_CloseClick();
-    void ReloadAllSayings();
+    // false, with the result set's lastError(), when the engine fails; the
+    // layout and the count are then left as they were.
+    bool ReloadAllSayings();
 
     // The clicked saying and copying it (detail.cpp).
     void connectDetail();
     void ShowSayingDetail();
     void Button_CopyClick();
-    void CopyCurrentSaying();
+    void copyCurrentSaying();
 
     // The wheel over the grid (wheel.cpp).
     void installGridWheelHook();
@@ -77,7 +76,7 @@ private:
     void OpenLink(const QString& baseAddress);
 
     std::unique_ptr<Ui::TForm1> ui;
-    WorkingCopy m_workingCopy;
+    WorkingDatabase* m_database;
     ADOConnection* ADOConnection1;
     ADOQuery* ADOQuery1;
     DataSource* DataSource1;

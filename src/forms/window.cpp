@@ -36,7 +36,7 @@ void TForm1::fixFrame()
     setFixedSize(543, 572);
 }
 
-void TForm1::paintGround()
+void TForm1::useButtonFaceAsGround()
 {
     // The ground between the controls is the button face. The Song face comes
     // from the application font, which message boxes share.
@@ -59,6 +59,12 @@ void TForm1::showSiteTexts()
     ui->Label3->setText(ui->Label3->text() + QString::fromUtf8(VENDARRO_OFFICIAL_HOST));
     ui->Label4->setText(ui->Label4->text() + QString::fromUtf8(VENDARRO_CONTACT_EMAIL));
     ui->Label5->setText(ui->Label5->text() + QString::fromUtf8(VENDARRO_SUPPORT_HOST));
+}
+
+void TForm1::showVersion()
+{
+    // The build's one version text; the caption, the About page and the links read it here.
+    ui->Edit_SoftVer->setText(QStringLiteral(VENDARRO_SHOWN_VERSION));
 }
 
 void TForm1::fitLabels()

@@ -25,8 +25,7 @@ private:
     template <typename Fixture = Opened> std::unique_ptr<Fixture> openFixture()
     {
         const QString path = m_dir->filePath(QStringLiteral("_.db"));
-        if (!QFileInfo::exists(path) &&
-            !ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path))
+        if (!QFileInfo::exists(path) && !writeEmbeddedDatabase(path))
             return {};
         auto opened = std::make_unique<Fixture>();
         opened->connection.setDatabasePath(path);
@@ -234,13 +233,15 @@ private Q_SLOTS:
         QCOMPARE(opened->query.currentRow(), row);
     }
 
-    void modelShowsTheRowsUnderTheirTitles()
+    void modelShowsTheTwoHalvesButNeverTheKey()
     {
         auto listed = listFixture();
         QVERIFY(listed);
         QCOMPARE(listed->model.rowCount(), 13);
-        QCOMPARE(listed->model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("标题"));
-        QCOMPARE(listed->model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("内容"));
+        QCOMPARE(listed->model.columnCount(), 2);
+        QCOMPARE(listed->model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("标题"));
+        QCOMPARE(listed->model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("内容"));
+        QCOMPARE(listed->model.index(0, 0).data().toString(), listed->query.text(0, 1));
     }
 
     void recordIndicatorFollowsTheCurrentRow()
@@ -257,9 +258,9 @@ private Q_SLOTS:
     {
         auto listed = listFixture();
         QVERIFY(listed);
-        QVERIFY(listed->model.setData(listed->model.index(1, 2), QStringLiteral("改过的")));
+        QVERIFY(listed->model.setData(listed->model.index(1, 1), QStringLiteral("改过的")));
         QVERIFY(listed->query.openAllSayings()); // a fresh look at the database
-        QCOMPARE(listed->model.index(1, 2).data().toString(), QStringLiteral("改过的"));
+        QCOMPARE(listed->query.text(1, 2), QStringLiteral("改过的"));
     }
 
     // The collection's own rule, named in what the engine reports.
@@ -268,14 +269,14 @@ private Q_SLOTS:
         auto listed = listFixture();
         QVERIFY(listed);
         QSignalSpy refused(&listed->model, &DataSource::postFailed);
-        const QString before = listed->model.index(1, 1).data().toString();
-        QVERIFY(!listed->model.setData(listed->model.index(1, 1), QString(81, QChar(0x4E00))));
+        const QString before = listed->model.index(1, 0).data().toString();
+        QVERIFY(!listed->model.setData(listed->model.index(1, 0), QString(81, QChar(0x4E00))));
         QCOMPARE(refused.count(), 1);
         const auto error = refused.at(0).at(0).value<DatabaseError>();
         QCOMPARE(error.code(), 275); // SQLITE_CONSTRAINT_CHECK
         QVERIFY2(error.text().contains(QStringLiteral("标题不能超过80个字")),
                  qPrintable(error.text()));
-        QCOMPARE(listed->model.index(1, 1).data().toString(), before);
+        QCOMPARE(listed->model.index(1, 0).data().toString(), before);
     }
 
     void closingTheConnectionEmptiesTheModel()

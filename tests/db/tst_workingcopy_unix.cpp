@@ -39,8 +39,9 @@ private Q_SLOTS:
     {
         WorkingCopy copy;
         QVERIFY(copy.create());
-        QVERIFY(copy.directory().startsWith(m_runtime->path() + QLatin1Char('/')));
-        QCOMPARE(QFileInfo(copy.directory()).permissions() & 0x0077, QFile::Permissions());
+        const QString directory = QFileInfo(copy.databasePath()).path();
+        QVERIFY(directory.startsWith(m_runtime->path() + QLatin1Char('/')));
+        QCOMPARE(QFileInfo(directory).permissions() & 0x0077, QFile::Permissions());
     }
 
     // Writable by its owner even though the resource it came from is read-only.
@@ -48,8 +49,7 @@ private Q_SLOTS:
     {
         WorkingCopy copy;
         QVERIFY(copy.create());
-        QVERIFY(
-            ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), copy.databasePath()));
+        QVERIFY(writeEmbeddedDatabase(copy.databasePath()));
         QCOMPARE(QFileInfo(copy.databasePath()).permissions() & 0x7777,
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
@@ -58,8 +58,7 @@ private Q_SLOTS:
     {
         WorkingCopy copy;
         QVERIFY(copy.create());
-        QVERIFY(
-            ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), copy.databasePath()));
+        QVERIFY(writeEmbeddedDatabase(copy.databasePath()));
         WorkingCopy::removeAbandoned(m_runtime->path());
         QVERIFY(QFileInfo::exists(copy.databasePath()));
     }
@@ -68,9 +67,8 @@ private Q_SLOTS:
     {
         WorkingCopy copy;
         QVERIFY(copy.create());
-        QVERIFY(
-            ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), copy.databasePath()));
-        const QString directory = copy.directory();
+        QVERIFY(writeEmbeddedDatabase(copy.databasePath()));
+        const QString directory = QFileInfo(copy.databasePath()).path();
         copy.remove();
         QVERIFY(!QFileInfo::exists(directory));
     }

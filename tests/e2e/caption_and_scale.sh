@@ -3,8 +3,10 @@
 # caption the window manager reads, a message box's caption, and the window's
 # size on a scaled screen (Xft.dpi), with and without the user's own Qt setting.
 # The X server must keep root properties between clients (Xvfb -noreset).
+#   caption_and_scale.sh PROGRAM SHOWN_VERSION
 set -euo pipefail
 program=$1
+caption="中国Vendarro $2"
 
 runtime=$(mktemp -d)
 pid=
@@ -51,7 +53,7 @@ size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END {
 # An unscaled desktop: the caption exactly as the window sets it, and a box's own.
 desktop_dpi ""
 start
-check "caption" "$(caption "$window")" "中国Vendarro 1.0.20100813"
+check "caption" "$(caption "$window")" "$caption"
 check "size at 96 dpi" "$(size "$window")" "543x572"
 # 复制 with nothing to copy brings up a message box.
 xdotool mousemove --window "$window" 490 186 click 1
@@ -66,7 +68,7 @@ for scaled in "144 815x858" "192 1086x1144"; do
     desktop_dpi "$dpi"
     start
     check "size at $dpi dpi" "$(size "$window")" "$expected"
-    check "caption at $dpi dpi" "$(caption "$window")" "中国Vendarro 1.0.20100813"
+    check "caption at $dpi dpi" "$(caption "$window")" "$caption"
     stop
 done
 

@@ -82,25 +82,13 @@ private Q_SLOTS:
         QCOMPARE(detail()->toPlainText(), shown);
     }
 
-    void copyPutsTheBoxOnTheClipboard()
+    void copyPutsTheWholeBoxOnTheClipboardAndSaysSo()
     {
         clickSaying(QStringLiteral("阿斗当皇帝"));
         m_window.click("Button_Copy");
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("题目:阿斗当皇帝\n答案:软弱无能"));
-    }
-
-    void copySaysItIsDone()
-    {
-        clickSaying(QStringLiteral("阿斗当皇帝"));
-        m_window.click("Button_Copy");
         QCOMPARE(m_window.boxes().texts(), QStringList{QStringLiteral("该信息已经拷贝到剪切板.")});
-    }
-
-    void copySelectsTheWholeBox()
-    {
-        clickSaying(QStringLiteral("阿斗当皇帝"));
-        m_window.click("Button_Copy");
         QCOMPARE(detail()->textCursor().selectedText().size(), detail()->toPlainText().size());
     }
 

@@ -138,8 +138,11 @@ private Q_SLOTS:
         QCOMPARE(box->text(), prompt());
         for (const char* typed : {"皇帝", "again"}) {
             box->setText(QString::fromUtf8(typed));
+            // Through the window, as the platform delivers a double click: press,
+            // release, press, double click, release.
             if (doubleClick)
-                QTest::mouseDClick(box, Qt::LeftButton);
+                QTest::mouseDClick(box->window()->windowHandle(), Qt::LeftButton, {},
+                                   box->mapTo(box->window(), box->rect().center()));
             else
                 QTest::mouseClick(box, Qt::LeftButton);
             QCOMPARE(box->text(), QString());

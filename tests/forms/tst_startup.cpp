@@ -74,21 +74,15 @@ private Q_SLOTS:
     void init() { m_window.prepare(); }
     void cleanup() { m_window.close(); }
 
-    void startsWithTheFullListInNumberOrder()
+    // A normal start: every saying in number order, counted, laid out, the first
+    // one current, and no message.
+    void startsWithTheFullListLaidOut()
     {
         m_window.start();
         QCOMPARE(m_window.keys(), numbersUpTo(13));
-    }
-
-    void statusCountsTheFullList()
-    {
-        m_window.start();
         QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
-    }
-
-    void startsWithoutAMessage()
-    {
-        m_window.start();
+        QCOMPARE(m_window.grid()->columnWidth(0), 300);
+        QCOMPARE(m_window.grid()->currentIndex().row(), 0);
         QVERIFY(m_window.boxes().all().isEmpty());
     }
 
@@ -102,18 +96,6 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{QStringLiteral("标题"), QStringLiteral("内容")}));
         QCOMPARE(m_window.shown(1).at(m_window.rowOf(QStringLiteral("阿斗当皇帝"))),
                  QStringLiteral("软弱无能"));
-    }
-
-    void firstHalfColumnIsLaidOut300Wide()
-    {
-        m_window.start();
-        QCOMPARE(m_window.grid()->columnWidth(0), 300);
-    }
-
-    void firstRowIsCurrent()
-    {
-        m_window.start();
-        QCOMPARE(m_window.grid()->currentIndex().row(), 0);
     }
 
     void recordIndicatorMarksTheCurrentRow()
@@ -151,7 +133,7 @@ private Q_SLOTS:
     void workingCopyIsPrivateUnderTheRuntimeDirectory()
     {
         m_window.start();
-        const QString database = m_window.form().WorkingDatabasePath();
+        const QString database = workingDatabasePathOf(m_window.form());
         QVERIFY(database.startsWith(m_window.runtimePath()));
         QVERIFY(QFileInfo(database).isFile());
     }
@@ -215,7 +197,8 @@ private Q_SLOTS:
     void failedStartStillOpensTheWindowWithoutAList()
     {
         startBlocked();
-        QCOMPARE(m_window.form().windowTitle(), QStringLiteral("中国Vendarro 1.0.20100813"));
+        QCOMPARE(m_window.form().windowTitle(),
+                 QStringLiteral("中国Vendarro " VENDARRO_SHOWN_VERSION));
         QCOMPARE(m_window.grid()->model()->rowCount(), 0);
         QCOMPARE(m_window.status(), QString());
     }
@@ -288,38 +271,13 @@ private Q_SLOTS:
         QCOMPARE(m_window.boxes().all().at(0).icon, QMessageBox::Critical);
     }
 
-    void exceptionsNeverLeaveTheEventLoop_data()
-    {
-        QTest::addColumn<QString>("route");
-        QTest::newRow("button click") << "click";
-        QTest::newRow("queued call") << "queued";
-    }
-
-    void exceptionsNeverLeaveTheEventLoop()
-    {
-        QFETCH(QString, route);
-        m_window.start();
-        TForm1& form = m_window.form();
-        const auto thrower = [] { throw std::runtime_error("boom"); };
-        if (route == QLatin1String("click")) {
-            // An unguarded handler: only the application's net is left to catch it.
-            connect(m_window.widget<QPushButton>("Button_Refresh"), &QPushButton::clicked, &form,
-                    thrower);
-            m_window.click("Button_Refresh");
-        } else {
-            QMetaObject::invokeMethod(&form, thrower, Qt::QueuedConnection);
-        }
-        QTRY_COMPARE(m_window.boxes().texts().count(QStringLiteral("boom")), 1);
-        QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
-    }
-
     void closingReleasesTheDatabaseFile()
     {
 #ifndef Q_OS_LINUX
         QSKIP("reads the open files from /proc");
 #endif
         m_window.start();
-        const QString folder = QFileInfo(m_window.form().WorkingDatabasePath()).path();
+        const QString folder = QFileInfo(workingDatabasePathOf(m_window.form())).path();
         QVERIFY(!filesOpenUnder(folder).isEmpty()); // the check sees the database in use
         m_window.click("Button_Close");
         QCOMPARE(filesOpenUnder(folder), QStringList());
@@ -329,7 +287,7 @@ private Q_SLOTS:
     {
         m_window.start();
         const std::unique_ptr<TForm1> second = m_window.makeWindow();
-        QVERIFY(m_window.form().WorkingDatabasePath() != second->WorkingDatabasePath());
+        QVERIFY(workingDatabasePathOf(m_window.form()) != workingDatabasePathOf(*second));
         QCOMPARE(directoriesIn(m_window.runtimePath()).size(), 2);
     }
 
@@ -349,7 +307,7 @@ private Q_SLOTS:
         TForm1& closing = firstClosesFirst ? first : *second;
         TForm1& staying = firstClosesFirst ? *second : first;
 
-        const QString gone = closing.WorkingDatabasePath();
+        const QString gone = workingDatabasePathOf(closing);
         clickButton(closing, "Button_Close");
         QVERIFY(!QFileInfo::exists(QFileInfo(gone).path()));
         clickButton(staying, "Button_Refresh");
@@ -357,20 +315,6 @@ private Q_SLOTS:
         QVERIFY(m_window.boxes().all().isEmpty());
         staying.close();
         QCOMPARE(directoriesIn(m_window.runtimePath()), QStringList());
-    }
-
-    void staleCopyIsRemovedAtStart()
-    {
-        const QString left = m_window.runtimePath() + QStringLiteral("/vendarro-crash1");
-        QVERIFY(QDir().mkpath(left));
-        QFile lock(left + QStringLiteral("/vendarro.lock"));
-        QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write("2147483000\nvendarro\n" + QSysInfo::machineHostName().toUtf8() + '\n');
-        lock.close();
-
-        m_window.start();
-        QCOMPARE(directoriesIn(m_window.runtimePath()).size(), 1);
-        QVERIFY(!QFileInfo::exists(left));
     }
 };
 

@@ -25,7 +25,7 @@ QString support()
 }
 QString shippedVersion()
 {
-    return QStringLiteral("1.0.20100813");
+    return QStringLiteral(VENDARRO_SHOWN_VERSION);
 }
 
 QString displayedText(QWidget* widget)
@@ -126,8 +126,8 @@ private:
         const int help = Qt::WhatsThisCursor;
         const int hand = Qt::PointingHandCursor;
 
-        row("Image1", "QLabel", "ClientArea", {0, 0, 543, 130}, true, QString());
-        row("PageControl1", "QTabWidget", "ClientArea", {0, 130, 543, 383}, true, QString());
+        row("Image1", "QLabel", "clientArea", {0, 0, 543, 130}, true, QString());
+        row("PageControl1", "QTabWidget", "clientArea", {0, 130, 543, 383}, true, QString());
         row("TabSheet1", "QWidget", "qt_tabwidget_stackedwidget", fillsParent, true, "信息管理");
         row("GroupBox1", "QGroupBox", "TabSheet1", {0, 0, 535, 355}, true, QString());
         row("searchkeyword", "QLineEdit", "GroupBox1", {8, 19, 273, 21}, true, "请输入搜索关键词");
@@ -148,15 +148,15 @@ private:
             "联系方式：" VENDARRO_CONTACT_EMAIL, {}, arrow);
         row("Label5", "QLabel", "GroupBox2", {40, 152, autoSize, 0}, false,
             "技术支持：Tessaly网 " VENDARRO_SUPPORT_HOST, {}, hand);
-        row("Label8", "QLabel", "ClientArea", {8, 525, autoSize, 0}, true, "Tessaly网",
+        row("Label8", "QLabel", "clientArea", {8, 525, autoSize, 0}, true, "Tessaly网",
             QColor(0x00, 0x80, 0x00), help);
-        row("Label6", "QLabel", "ClientArea", {96, 525, autoSize, 0}, true, "Parvendel",
+        row("Label6", "QLabel", "clientArea", {96, 525, autoSize, 0}, true, "Parvendel",
             QColor(0x00, 0x00, 0x80), hand);
-        row("Label7", "QLabel", "ClientArea", {156, 525, autoSize, 0}, true, "Ostrivel",
+        row("Label7", "QLabel", "clientArea", {156, 525, autoSize, 0}, true, "Ostrivel",
             QColor(0xFF, 0x00, 0xFF), arrow);
-        row("Button_Web", "QPushButton", "ClientArea", {272, 518, 75, 25}, true, "在线版本");
-        row("Button_Updata", "QPushButton", "ClientArea", {368, 518, 75, 25}, true, "软件升级");
-        row("Button_Close", "QPushButton", "ClientArea", {464, 518, 75, 25}, true, "退出");
+        row("Button_Web", "QPushButton", "clientArea", {272, 518, 75, 25}, true, "在线版本");
+        row("Button_Updata", "QPushButton", "clientArea", {368, 518, 75, 25}, true, "软件升级");
+        row("Button_Close", "QPushButton", "clientArea", {464, 518, 75, 25}, true, "退出");
         row("StatusBar1", "QStatusBar", "Form1", {0, 549, 543, 23}, true, QString());
         row("StatusPanel0", "QLabel", "StatusBar1", {autoSize, autoSize, 300, autoSize}, true,
             "共13条信息");
@@ -238,7 +238,7 @@ private Q_SLOTS:
     {
         TForm1& form = m_window.form();
         QCOMPARE(form.size(), QSize(543, 572));
-        QCOMPARE(control(QStringLiteral("ClientArea"))->geometry(), QRect(0, 0, 543, 549));
+        QCOMPARE(control(QStringLiteral("clientArea"))->geometry(), QRect(0, 0, 543, 549));
         form.resize(800, 700);
         QCOMPARE(form.size(), QSize(543, 572));
         QCOMPARE(form.minimumSize(), form.maximumSize());

@@ -64,7 +64,7 @@ private Q_SLOTS:
         TForm1 form;
         form.show();
         QVERIFY(m_boxes->all().isEmpty());
-        const QString directory = QFileInfo(form.WorkingDatabasePath()).path();
+        const QString directory = QFileInfo(workingDatabasePathOf(form)).path();
         QVERIFY(!QDir().rename(directory, m_runtime->path() + QStringLiteral("/moved")));
 
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button_Close")),
@@ -91,7 +91,7 @@ private Q_SLOTS:
         TForm1 form;
         form.show();
         QVERIFY(m_boxes->all().isEmpty());
-        const QString directory = QFileInfo(form.WorkingDatabasePath()).path();
+        const QString directory = QFileInfo(workingDatabasePathOf(form)).path();
         const QString moved = m_runtime->path() + QStringLiteral("/moved");
         QVERIFY(QDir().rename(directory, moved));
         if (link) {
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(gone));
         if (temporaryExists) {
             QVERIFY(m_boxes->all().isEmpty());
-            QCOMPARE(QFileInfo(QFileInfo(form.WorkingDatabasePath()).path()).path(),
+            QCOMPARE(QFileInfo(QFileInfo(workingDatabasePathOf(form)).path()).path(),
                      m_runtime->path());
         } else {
             QCOMPARE(m_boxes->texts(), QStringList{startupFailure.toString()});
@@ -213,7 +213,7 @@ private Q_SLOTS:
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QString directory = QFileInfo(form.WorkingDatabasePath()).path();
+        const QString directory = QFileInfo(workingDatabasePathOf(form)).path();
         // As the program's entry handles the request.
         platform::TerminationRequests termination;
         connect(&termination, &platform::TerminationRequests::requested, &form,
@@ -248,7 +248,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_boxes->texts(), QStringList{startupFailure.toString()});
         QCOMPARE(form->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text(), QString());
-        QVERIFY(!QFileInfo::exists(form->WorkingDatabasePath()));
+        QVERIFY(!QFileInfo::exists(workingDatabasePathOf(*form)));
         form->close();
         QCOMPARE(entriesIn(m_runtime->path()), QStringList());
     }

@@ -4,6 +4,7 @@
 #include "db/adoquery.h"
 #include "db/datasource.h"
 #include "db/sqlite.h"
+#include "db/workingdatabase.h"
 #include "forms/application.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
@@ -21,8 +22,8 @@
 
 #include <memory>
 
-// Runs a test class inside the program's own application object, so its safety
-// net, look and translations are what the tests see.
+// Runs a test class inside the program's own application object, so its look
+// and translations are what the tests see.
 #define VENDARRO_TEST_MAIN(TestClass)                                                              \
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \
@@ -128,6 +129,12 @@ inline bool executeOn(const QString& database, const QString& statement)
     return db.open(database) && db.execute(statement.toUtf8().constData());
 }
 
+// Where a window's run keeps its working database.
+inline QString workingDatabasePathOf(const QObject& window)
+{
+    return window.findChild<WorkingDatabase*>()->WorkingDatabasePath();
+}
+
 // Clicks a button of a window as the user would.
 inline void clickButton(const QWidget& window, const char* name)
 {
@@ -210,9 +217,9 @@ public:
     QStringList keys() const
     {
         QStringList keys;
-        const DataSource* source = m_form->findChild<DataSource*>();
-        for (int row = 0; row < source->rowCount(); ++row)
-            keys.append(source->index(row, 0).data().toString());
+        const ADOQuery* query = m_form->findChild<ADOQuery*>();
+        for (int row = 0; row < query->recordCount(); ++row)
+            keys.append(query->text(row, 0));
         return keys;
     }
     // The grid row of a saying, by its first half; -1 if it is not shown.
@@ -254,7 +261,7 @@ public:
     {
         return QTest::qWaitFor(
                    [this] { return ADOQueryProbe::isComplete(*m_form->findChild<ADOQuery*>()); }) &&
-               executeOn(m_form->WorkingDatabasePath(), statement);
+               executeOn(workingDatabasePathOf(*m_form), statement);
     }
 
 private:

@@ -5,11 +5,12 @@
 # of ending it (退出, the close box, the session's end, a forced end followed by another
 # run) leaves no working copy; two runs at once; the uninstaller leaves nothing.
 #   e2e_installed.sh INSTALLER WORK_DIR [SCREENSHOT.png]
+# VENDARRO_SHOWN_VERSION is the version text the window shows (the build's shown-version).
 set -uo pipefail
 installer=$(realpath "$1")
 work=$(realpath -m "$2")
 screenshot=${3:-}
-caption="中国Vendarro 1.0.20100813"
+caption="中国Vendarro ${VENDARRO_SHOWN_VERSION:?the version text the window shows}"
 quit_button=(500 530) copy_button=(490 186) search_button=(330 186) 
 keyword_box=(100 186)
 first_row=(150 232)

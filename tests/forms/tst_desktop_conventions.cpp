@@ -1,6 +1,6 @@
-// The window behaving as a native one does: the keyboard path, whole clicks,
-// plain message boxes, room for every label, Simplified glyphs, tooltips on cut
-// cells, copying a row, one-line boxes and what a screen reader is told.
+// The conventions a desktop program keeps, kept by the window: the keyboard path,
+// whole clicks, plain message boxes, room for every label, Simplified glyphs,
+// tooltips on cut cells, copying a row, one-line boxes and what a screen reader is told.
 #include "testsupport.h"
 
 #include <QAccessible>
@@ -102,7 +102,7 @@ QStringList namesOfChildren(QAccessibleInterface* parent, QAccessible::Role role
 
 } // namespace
 
-class TestNative : public QObject
+class TestDesktopConventions : public QObject
 {
     Q_OBJECT
 
@@ -519,5 +519,5 @@ private:
     }
 };
 
-VENDARRO_TEST_MAIN(TestNative)
-#include "tst_native.moc"
+VENDARRO_TEST_MAIN(TestDesktopConventions)
+#include "tst_desktop_conventions.moc"
