@@ -218,7 +218,8 @@ TextSpans likeSpans(QStringView text, QStringView pattern)
 class PinyinMatcher::Offsets
 {
 public:
-    explicit Offsets(qsizetype letters) : m_words((letters + 64) / 64) {}
+    // QVarLengthArray leaves plain values as it finds them: cleared here.
+    explicit Offsets(qsizetype letters) : m_words((letters + 64) / 64) { clear(); }
 
     void clear() { std::fill(m_words.begin(), m_words.end(), 0); }
     void set(qsizetype i) { m_words[i >> 6] |= quint64(1) << (i & 63); }

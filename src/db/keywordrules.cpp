@@ -80,10 +80,9 @@ bool KeywordRules::loadTables()
               [&](const QString& character, const QString& spelled) {
                   readings->insert(firstCodePoint(character), spelled);
               }) ||
-        !read(Statements::simplifiedForms,
-              [&](const QString& character, const QString& form) {
-                  simplified.insert(firstCodePoint(character), firstCodePoint(form));
-              }))
+        !read(Statements::simplifiedForms, [&](const QString& character, const QString& form) {
+            simplified.insert(firstCodePoint(character), firstCodePoint(form));
+        }))
         return false;
     m_readings = std::move(readings);
     m_simplified = std::move(simplified);
@@ -95,8 +94,7 @@ KeywordRules::Attempt KeywordRules::asTyped(const QString& keyword) const
 {
     const QString pattern = likePattern(keyword);
     return {Rule::AsTyped,
-            (pastLikeLimit(pattern) ? Statements::matchingLongKeyword
-                                    : Statements::matchingSayings)
+            (pastLikeLimit(pattern) ? Statements::matchingLongKeyword : Statements::matchingSayings)
                 .toString(),
             {pattern},
             KeywordHighlight::like({keyword})};
@@ -126,10 +124,10 @@ std::optional<KeywordRules::Attempt> KeywordRules::meant(const QString& keyword)
                                   .toString()
                                   .arg(patterns.size()));
         }
-        return Attempt{Rule::Words,
-                       Statements::sayingsWhere.toString().arg(
-                           conditions.join(QLatin1String(" and "))),
-                       patterns, KeywordHighlight::like(folded)};
+        return Attempt{
+            Rule::Words,
+            Statements::sayingsWhere.toString().arg(conditions.join(QLatin1String(" and "))),
+            patterns, KeywordHighlight::like(folded)};
     }
     const QString simplified = KeywordMatch::simplified(keyword, m_simplified);
     if (simplified == keyword)

@@ -1,7 +1,10 @@
 // The text side of the search: what kind of keyword was typed, which characters spell
 // a pinyin keyword, the simplified form, and the matched part of a text.
 #include "db/keywordmatch.h"
+#include "db/sqlite.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -178,6 +181,28 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QString text = unmarked(expected);
         QCOMPARE(marked(text, KeywordMatch::likeSpans(text, pattern)), expected);
+    }
+
+    // The marks are where the engine's own LIKE finds the keyword: none where it finds
+    // nothing, some wherever it finds it (the pattern being more than % alone).
+    void likeSpansAgreeWithTheEngine_data() { findsLikeSpans_data(); }
+
+    void likeSpansAgreeWithTheEngine()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("like.db"));
+        QFile(path).open(QIODevice::WriteOnly);
+        Sqlite::Database db;
+        QVERIFY(db.open(path));
+        Sqlite::Statement like;
+        QVERIFY(like.prepare(db, u"select ?1 like ?2"));
+        QVERIFY(like.bindAll({unmarked(expected), u'%' + pattern + u'%'}));
+        QCOMPARE(like.step(), Sqlite::Statement::Step::Row);
+        const bool engineFinds = like.columnInt64(0) == 1;
+        const bool onlyPercent = pattern.count(u'%') == pattern.size();
+        QCOMPARE(engineFinds, onlyPercent || expected.contains(u'«'));
     }
 
     void foldsToSimplified()

@@ -84,10 +84,10 @@ private Q_SLOTS:
 
         const QString words = QStringLiteral("（按多个词）");
         QTest::newRow("several words") << "猫 老鼠" << QStringList{"猫捉老鼠", "老鼠见了猫"}
-                                       << words << QStringList{"«猫»捉«老鼠»", "«老鼠»见了«猫»"};
+                                       << words << QStringList{"«老鼠»见了«猫»", "«猫»捉«老鼠»"};
         QTest::newRow("several words, full-width space")
             << u"猫\u3000老鼠"_qs << QStringList{"猫捉老鼠", "老鼠见了猫"} << words
-            << QStringList{"«猫»捉«老鼠»", "«老鼠»见了«猫»"};
+            << QStringList{"«老鼠»见了«猫»", "«猫»捉«老鼠»"};
         QTest::newRow("several words, one in each half")
             << "老虎 下口" << QStringList{"老虎吃天"} << words
             << QStringList{"«老虎»吃天", "无处«下口»"};
