@@ -161,29 +161,36 @@ QString pattern(const QString& keyword)
 QList<Keyword> keywords()
 {
     return {
-        {QStringLiteral("人"), "common"},      {QStringLiteral("皇帝"), "two_characters"},
-        {QStringLiteral("显微镜"), "rare"},    {QStringLiteral("火星人登月"), "no_match"},
+        {QStringLiteral("人"), "common"},
+        {QStringLiteral("皇帝"), "two_characters"},
+        {QStringLiteral("显微镜"), "rare"},
+        {QStringLiteral("火星人登月"), "no_match"},
         {QStringLiteral("皇_"), "underscore"},
+        {QStringLiteral("laohu"), "pinyin_whole", true},
+        {QStringLiteral("xwj"), "pinyin_initials", true},
+        {QStringLiteral("猫 老鼠"), "several_words", true},
+        {QStringLiteral("顯微鏡"), "simplified", true},
     };
 }
 
-Search sampleSearch(const QString& keyword)
+Search sampleSearch(const Keyword& keyword)
 {
     const Bench& bench = instance();
     Search sample;
     QElapsedTimer timer;
 
-    // The SQL the click runs, alone: with no match, the full list comes back too.
+    // The SQL the click runs as typed, alone: with no match, the full list comes
+    // back too, unless the keyword is found by what it means.
     timer.start();
-    if (bench.rawQuery(Statements::matchingSayings, pattern(keyword)) == 0)
+    if (bench.rawQuery(Statements::matchingSayings, pattern(keyword.text)) == 0 && !keyword.meant)
         bench.rawQuery(Statements::allSayings);
     sample.rawMs = msSince(timer);
 
     timer.start();
-    bench.scan(keyword);
+    bench.scan(keyword.text);
     sample.scanMs = msSince(timer);
 
-    bench.control<QLineEdit>("searchkeyword")->setText(keyword);
+    bench.control<QLineEdit>("searchkeyword")->setText(keyword.text);
     sample.ms = timeClick(bench, "Button_Search");
     return sample;
 }
@@ -219,9 +226,15 @@ double sampleDetail(int click)
     return msSince(timer);
 }
 
-int matchCount(const QString& keyword)
+int matchCount(const Keyword& keyword)
 {
-    return instance().rawQuery(Statements::matchingSayings, pattern(keyword));
+    const Bench& bench = instance();
+    if (!keyword.meant)
+        return bench.rawQuery(Statements::matchingSayings, pattern(keyword.text));
+    bench.control<QLineEdit>("searchkeyword")->setText(keyword.text);
+    bench.control<QPushButton>("Button_Search")->click();
+    settle();
+    return bench.form()->findChild<ADOQuery*>()->recordCount();
 }
 
 int sayingCount()

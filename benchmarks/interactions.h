@@ -11,6 +11,9 @@ namespace interactions
 struct Keyword {
     QString text;
     const char* name;
+    // Found by what it means (pinyin, words, simplified), not as typed: its
+    // reference is the one LIKE statement of the keyword as typed, which finds none.
+    bool meant = false;
 };
 QList<Keyword> keywords();
 
@@ -21,7 +24,7 @@ struct Search {
     double rawMs = 0;  // the SQL the click runs, alone
     double scanMs = 0; // a substring test on rows in memory: the floor
 };
-Search sampleSearch(const QString& keyword);
+Search sampleSearch(const Keyword& keyword);
 struct Reload {
     double ms = 0;
     double rawMs = 0;
@@ -29,7 +32,8 @@ struct Reload {
 Reload sampleReload();
 double sampleDetail(int click);
 
-int matchCount(const QString& keyword); // by the raw query
+// By the raw query; for a keyword found by what it means, the rows its search shows.
+int matchCount(const Keyword& keyword);
 int sayingCount();
 
 // Closes the window and the connections; before the application object goes.

@@ -42,11 +42,11 @@ void repeat(benchmark::internal::Benchmark* benchmark, int repetitions)
         ->ReportAggregatesOnly();
 }
 
-void timeSearch(benchmark::State& state, const QString& keyword)
+void timeSearch(benchmark::State& state, const interactions::Keyword& keyword)
 {
     const int matches = interactions::matchCount(keyword);
     state.SetLabel(QStringLiteral("%1: %2 rows%3")
-                       .arg(keyword)
+                       .arg(keyword.text)
                        .arg(matches)
                        .arg(matches == 0 ? QStringLiteral(", full list back") : QString())
                        .toStdString());
@@ -103,7 +103,7 @@ size_t registerBenchmarks(const Plan& plan, const QString& probe)
 {
     for (const interactions::Keyword& keyword : interactions::keywords())
         repeat(benchmark::RegisterBenchmark((std::string("search/") + keyword.name).c_str(),
-                                            timeSearch, keyword.text),
+                                            timeSearch, keyword),
                plan.searches);
     repeat(benchmark::RegisterBenchmark("reload", timeReload), plan.reloads);
     repeat(benchmark::RegisterBenchmark("detail", timeDetail), plan.details);

@@ -5,8 +5,10 @@ function(vendarro_embed_collection target collection)
     set(db "${CMAKE_CURRENT_BINARY_DIR}/${target}_sayings/_")
     add_custom_command(
         OUTPUT "${db}"
-        COMMAND vendarro-builddb "${collection}" "${db}"
-        DEPENDS vendarro-builddb "${collection}"
+        COMMAND vendarro-builddb "${collection}" "${db}" "${VENDARRO_UNIHAN_Readings}"
+                "${VENDARRO_UNIHAN_Variants}"
+        DEPENDS vendarro-builddb "${collection}" "${VENDARRO_UNIHAN_Readings}"
+                "${VENDARRO_UNIHAN_Variants}"
         COMMENT "Building the sayings database for ${target}"
         VERBATIM)
     set_source_files_properties("${db}" PROPERTIES QT_RESOURCE_ALIAS "_" GENERATED TRUE)

@@ -6,7 +6,7 @@
 VENDARRO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n libgl-dev
-    fonts-arphic-uming
+    fonts-arphic-uming unicode-data bzip2
 )
 # x11-utils and x11-xserver-utils read the caption and set a scaled desktop's
 # Xft.dpi; fonts-noto-cjk adds the Song list's other faces the layout is checked in;

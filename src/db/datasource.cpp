@@ -41,8 +41,16 @@ int DataSource::columnCount(const QModelIndex& parent) const
 
 QVariant DataSource::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    // Found when a cell is drawn: only the cells on screen are ever looked at.
+    if (role == MatchedSpansRole) {
+        const KeywordHighlight& highlight = m_query->highlight();
+        if (highlight.isNull())
+            return {};
+        return QVariant::fromValue(highlight.spans(m_query->text(index.row(), index.column())));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return m_query->text(index.row(), index.column() + firstShownField);
 }

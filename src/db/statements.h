@@ -20,6 +20,24 @@ inline constexpr QStringView matchingLongKeyword =
     u"Select 编号,标题,内容 from data where"
     u" (length(标题) >= length(replace(:keyword, '%', '')) and 标题 like :keyword)"
     u" or (length(内容) >= length(replace(:keyword, '%', '')) and 内容 like :keyword)";
+// When a keyword finds nothing as typed, what it may have meant. A pinyin keyword:
+// pinyin_spells(text, letters) is 1 when a run of the text's characters spells the
+// letters (KeywordRules registers it on the connection).
+inline constexpr QStringView pinyinSayings =
+    u"Select 编号,标题,内容 from data"
+    u" where pinyin_spells(标题, ?1) or pinyin_spells(内容, ?1) order by 编号";
+// Several words: %1 is one condition per word, joined with "and", each from the
+// word's condition with its parameter's number for %1 (the long form as above).
+inline constexpr QStringView sayingsWhere =
+    u"Select 编号,标题,内容 from data where %1 order by 编号";
+inline constexpr QStringView wordCondition = u"(标题 like ?%1 or 内容 like ?%1)";
+inline constexpr QStringView longWordCondition =
+    u"((length(标题) >= length(replace(?%1, '%', '')) and 标题 like ?%1)"
+    u" or (length(内容) >= length(replace(?%1, '%', '')) and 内容 like ?%1))";
+// The tables builddb adds for the search: each character's readings, separated by
+// spaces, and the simplified form of each character that has one.
+inline constexpr QStringView characterReadings = u"Select hanzi, pinyin from readings";
+inline constexpr QStringView simplifiedForms = u"Select hanzi, simplified from simplified";
 // An edit of one field of one saying, found by its key; %1 is the field's name,
 // escaped.
 inline constexpr QStringView keyField = u"编号";

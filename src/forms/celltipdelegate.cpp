@@ -1,9 +1,47 @@
 #include "forms/celltipdelegate.h"
 
+#include "db/datasource.h"
+#include "db/keywordmatch.h"
+
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QToolTip>
+
+namespace
+{
+// Multiplied over the drawn cell: a highlighter's yellow that keeps dark text dark.
+const QColor highlighter(255, 226, 64);
+} // namespace
+
+void CellTipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    const TextSpans spans = index.data(DataSource::MatchedSpansRole).value<TextSpans>();
+    if (spans.isEmpty())
+        return;
+
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const TextPlace place = textPlace(cell, option.widget);
+    const QFontMetrics& metrics = cell.fontMetrics;
+    const int top = place.rect.top() + (place.rect.height() - metrics.height()) / 2;
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (const TextSpan& span : spans) {
+        const int from = metrics.horizontalAdvance(cell.text.left(span.start));
+        const int to = std::min(metrics.horizontalAdvance(cell.text.left(span.start + span.length)),
+                                place.shownWidth);
+        if (to > from)
+            painter->fillRect(QRect(place.rect.left() + from, top, to - from, metrics.height()),
+                              highlighter);
+    }
+    painter->restore();
+}
 
 bool CellTipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                 const QStyleOptionViewItem& option, const QModelIndex& index)
@@ -25,10 +63,21 @@ bool CellTipDelegate::isCut(const QStyleOptionViewItem& option, const QModelInde
     initStyleOption(&cell, index);
     if (cell.text.isEmpty())
         return false;
-    const QStyle* style = view->style();
+    return cell.fontMetrics.horizontalAdvance(cell.text) > textPlace(cell, view).rect.width();
+}
+
+CellTipDelegate::TextPlace CellTipDelegate::textPlace(const QStyleOptionViewItem& cell,
+                                                      const QWidget* view) const
+{
+    const QStyle* style = view ? view->style() : QApplication::style();
     // The same room the style leaves the text when it draws the cell.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &cell, view) + 1;
-    const int room =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view).width() - 2 * margin;
-    return cell.fontMetrics.horizontalAdvance(cell.text) > room;
+    TextPlace place;
+    place.rect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view)
+                     .adjusted(margin, 0, -margin, 0);
+    place.shownWidth = place.rect.width();
+    // A cut text ends in an ellipsis, drawn where the rest would have been.
+    if (cell.fontMetrics.horizontalAdvance(cell.text) > place.rect.width())
+        place.shownWidth -= cell.fontMetrics.horizontalAdvance(QChar(0x2026));
+    return place;
 }

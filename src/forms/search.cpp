@@ -7,6 +7,25 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace
+{
+// Said after the count when the keyword as typed found nothing.
+QString foundByNote(KeywordRules::Rule rule)
+{
+    switch (rule) {
+    case KeywordRules::Rule::Pinyin:
+        return QStringLiteral("（按拼音）");
+    case KeywordRules::Rule::Words:
+        return QStringLiteral("（按多个词）");
+    case KeywordRules::Rule::Simplified:
+        return QStringLiteral("（按简体字）");
+    case KeywordRules::Rule::AsTyped:
+        break;
+    }
+    return {};
+}
+} // namespace
+
 KeywordSearch::KeywordSearch(QLineEdit* keywordBox, QLabel* status, ADOQuery* query,
                              QWidget* window)
     : QObject(window), m_keywordBox(keywordBox), m_status(status), m_query(query), m_window(window)
@@ -34,7 +53,8 @@ bool KeywordSearch::SearchSayings()
         return false;
     }
     m_status->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
-                      QString::number(m_query->recordCount()) + QStringLiteral("条"));
+                      QString::number(m_query->recordCount()) + QStringLiteral("条") +
+                      foundByNote(m_query->matchedBy()));
 
     if (m_query->isEmpty()) {
         MessageBox::showMessage(m_window,

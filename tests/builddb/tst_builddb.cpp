@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,10 +25,13 @@ private:
     }
 
     // Runs the tool; returns its exit code and leaves its error output in stderrText.
-    int build(const QString& collection, const QString& output, QString* stderrText = nullptr)
+    // The Unihan files default to the small fixture.
+    int build(const QString& collection, const QString& output, QString* stderrText = nullptr,
+              const QString& readings = QStringLiteral(UNIHAN_FIXTURE "/Unihan_Readings.txt"),
+              const QString& variants = QStringLiteral(UNIHAN_FIXTURE "/Unihan_Variants.txt"))
     {
         QProcess tool;
-        tool.start(QStringLiteral(BUILDDB_PATH), {collection, output});
+        tool.start(QStringLiteral(BUILDDB_PATH), {collection, output, readings, variants});
         if (!tool.waitForFinished(60000))
             return -1;
         if (stderrText)
@@ -35,7 +39,9 @@ private:
         return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
     }
 
-    static QList<QStringList> rows(const QString& database)
+    static QList<QStringList>
+    rows(const QString& database,
+         const QString& select = QStringLiteral("SELECT 编号, 标题, 内容 FROM data ORDER BY 编号"))
     {
         QList<QStringList> result;
         {
@@ -43,11 +49,13 @@ private:
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
             db.setDatabaseName(database);
             if (db.open()) {
-                QSqlQuery query(QStringLiteral("SELECT 编号, 标题, 内容 FROM data ORDER BY 编号"),
-                                db);
-                while (query.next())
-                    result.append({query.value(0).toString(), query.value(1).toString(),
-                                   query.value(2).toString()});
+                QSqlQuery query(select, db);
+                while (query.next()) {
+                    QStringList row;
+                    for (int i = 0; i < query.record().count(); ++i)
+                        row.append(query.value(i).toString());
+                    result.append(row);
+                }
             }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
@@ -129,6 +137,70 @@ private Q_SLOTS:
             QVERIFY(query.lastError().databaseText().contains(QStringLiteral("CHECK")));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("schema"));
+    }
+
+    void searchTablesFromUnihan()
+    {
+        // 乾's first simplified form is itself; 鏡 has readings but no saying uses it.
+        const QString tsv = write(QStringLiteral("unihan.tsv"), "长行女\t乾干\n"
+                                                                "\xf0\xa0\x80\x80\t呢\n");
+        const QString db = m_dir.filePath(QStringLiteral("unihan.db"));
+        QCOMPARE(build(tsv, db), 0);
+        const QList<QStringList> readings = {{"女", "nv ru"},
+                                             {"干", "gan"},
+                                             {"行", "hang xing"},
+                                             {"长", "chang zhang"},
+                                             {QString::fromUcs4(U"\U00020000", 1), "he"}};
+        QCOMPARE(rows(db, QStringLiteral("SELECT hanzi, pinyin FROM readings ORDER BY hanzi")),
+                 readings);
+        const QList<QStringList> simplified = {{"鏡", "镜"}, {"長", "长"}, {"顯", "显"}};
+        QCOMPARE(
+            rows(db, QStringLiteral("SELECT hanzi, simplified FROM simplified ORDER BY hanzi")),
+            simplified);
+    }
+
+    void readsDebiansCompressedUnihan()
+    {
+        const QString db = m_dir.filePath(QStringLiteral("debian.db"));
+        const QString tsv = write(QStringLiteral("debian.tsv"), "长江银行\t绿女吕\n");
+        QCOMPARE(build(tsv, db, nullptr, QStringLiteral(UNIHAN_READINGS),
+                       QStringLiteral(UNIHAN_VARIANTS)),
+                 0);
+        const QList<QStringList> readings = {
+            {"吕", "lv"},         {"女", "nv ru"},          {"江", "jiang"},
+            {"绿", "lu lv"},      {"行", "hang heng xing"}, {"银", "yin"},
+            {"长", "chang zhang"}};
+        QCOMPARE(rows(db, QStringLiteral("SELECT hanzi, pinyin FROM readings ORDER BY hanzi")),
+                 readings);
+        const QList<QStringList> simplified = {{"显"}};
+        QCOMPARE(rows(db, QStringLiteral("SELECT simplified FROM simplified WHERE hanzi = '顯'")),
+                 simplified);
+    }
+
+    void rejectsBadUnihan_data()
+    {
+        QTest::addColumn<QByteArray>("readings");
+        QTest::addColumn<QString>("complaint");
+        QTest::newRow("no tab") << QByteArray("U+957F kMandarin zhǎng\n") << "line 1";
+        QTest::newRow("not a code point")
+            << QByteArray("# comment\nX+957F\tkMandarin\tzhǎng\n") << "line 2";
+        QTest::newRow("reading not in Latin letters")
+            << QByteArray("U+957F\tkMandarin\t长\n") << "unreadable kMandarin";
+    }
+
+    void rejectsBadUnihan()
+    {
+        QFETCH(QByteArray, readings);
+        QFETCH(QString, complaint);
+        const QString tsv = write(QStringLiteral("u.tsv"), "长\t短\n");
+        const QString output = m_dir.filePath(QStringLiteral("u.db"));
+        QString errors;
+        QCOMPARE(build(tsv, output, &errors, write(QStringLiteral("r.txt"), readings)), 1);
+        QVERIFY2(errors.contains(complaint), qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(output));
+
+        QCOMPARE(build(tsv, output, &errors, m_dir.filePath(QStringLiteral("missing.txt.bz2"))), 1);
+        QVERIFY2(errors.contains(QStringLiteral("missing.txt.bz2")), qPrintable(errors));
     }
 
     void rejectsBadCollections_data()

@@ -73,6 +73,9 @@ private Q_SLOTS:
         Sqlite::Database db;
         QVERIFY(db.open(m_path));
         QVERIFY(db.execute("CREATE TABLE data (编号 INTEGER, 标题, 内容)"));
+        // The search's tables, as builddb makes them, here with nothing in them.
+        QVERIFY(db.execute("CREATE TABLE readings (hanzi TEXT PRIMARY KEY, pinyin TEXT)"));
+        QVERIFY(db.execute("CREATE TABLE simplified (hanzi TEXT PRIMARY KEY, simplified TEXT)"));
         Sqlite::Statement make;
         QVERIFY(make.prepare(db, u"INSERT INTO data VALUES (?, ?, ?)"));
         const QVariant null(QMetaType::fromType<QString>());

@@ -12,8 +12,9 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        err << "usage: vendarro-builddb COLLECTION(.json|.tsv) OUTPUT\n";
+    if (args.size() != 5) {
+        err << "usage: vendarro-builddb COLLECTION(.json|.tsv) OUTPUT UNIHAN_READINGS "
+               "UNIHAN_VARIANTS\n";
         return 2;
     }
 
@@ -28,9 +29,16 @@ int main(int argc, char* argv[])
     }
     sortForNumbering(collection.sayings);
 
+    const Unihan unihan = readUnihan(args.at(3), args.at(4));
+    if (!unihan.error.isEmpty()) {
+        err << "vendarro-builddb: " << unihan.error << '\n';
+        return 1;
+    }
+
     const QString output = args.at(2);
     QDir().mkpath(QFileInfo(output).absolutePath());
-    if (const QString error = writeSayingsDatabase(output, collection.sayings); !error.isEmpty()) {
+    if (const QString error = writeSayingsDatabase(output, collection.sayings, unihan);
+        !error.isEmpty()) {
         err << "vendarro-builddb: " << error << '\n';
         return 1;
     }

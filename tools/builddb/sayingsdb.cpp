@@ -1,6 +1,7 @@
 #include "sayingsdb.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,6 +17,10 @@ const char* const schema[] = {
     " 编号 INTEGER PRIMARY KEY,"
     " 标题 TEXT CONSTRAINT \"标题不能超过80个字\" CHECK (length(标题) <= 80),"
     " 内容 TEXT CONSTRAINT \"内容不能超过80个字\" CHECK (length(内容) <= 80))",
+    // For the search: the Mandarin readings of every character the sayings use,
+    // separated by spaces, and the simplified form of every character that has one.
+    "CREATE TABLE readings (hanzi TEXT PRIMARY KEY, pinyin TEXT NOT NULL) WITHOUT ROWID",
+    "CREATE TABLE simplified (hanzi TEXT PRIMARY KEY, simplified TEXT NOT NULL) WITHOUT ROWID",
 };
 
 // Built after the rows are in: faster, and the pages come out the same every time.
@@ -30,7 +35,41 @@ QString describe(const QSqlError& error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-QString populate(QSqlDatabase& db, const QList<Saying>& sayings)
+QString character(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
+QString populateUnihan(QSqlQuery& query, const QList<Saying>& sayings, const Unihan& unihan)
+{
+    QSet<char32_t> used;
+    for (const Saying& saying : sayings)
+        for (const QString& half : {saying.first, saying.second})
+            for (const char32_t c : half.toUcs4())
+                used.insert(c);
+
+    if (!query.prepare(QStringLiteral("INSERT INTO readings (hanzi, pinyin) VALUES (?, ?)")))
+        return describe(query.lastError());
+    for (auto it = unihan.readings.cbegin(); it != unihan.readings.cend(); ++it) {
+        if (!used.contains(it.key()))
+            continue;
+        query.addBindValue(character(it.key()));
+        query.addBindValue(it.value().join(QLatin1Char(' ')));
+        if (!query.exec())
+            return describe(query.lastError());
+    }
+    if (!query.prepare(QStringLiteral("INSERT INTO simplified (hanzi, simplified) VALUES (?, ?)")))
+        return describe(query.lastError());
+    for (auto it = unihan.simplified.cbegin(); it != unihan.simplified.cend(); ++it) {
+        query.addBindValue(character(it.key()));
+        query.addBindValue(character(it.value()));
+        if (!query.exec())
+            return describe(query.lastError());
+    }
+    return {};
+}
+
+QString populate(QSqlDatabase& db, const QList<Saying>& sayings, const Unihan& unihan)
 {
     QSqlQuery query(db);
     for (const char* statement : schema)
@@ -51,6 +90,8 @@ QString populate(QSqlDatabase& db, const QList<Saying>& sayings)
                 .arg(number)
                 .arg(saying.first, describe(query.lastError()));
     }
+    if (const QString error = populateUnihan(query, sayings, unihan); !error.isEmpty())
+        return error;
     for (const char* statement : indexes)
         if (!query.exec(QString::fromUtf8(statement)))
             return describe(query.lastError());
@@ -61,7 +102,8 @@ QString populate(QSqlDatabase& db, const QList<Saying>& sayings)
 
 } // namespace
 
-QString writeSayingsDatabase(const QString& path, const QList<Saying>& sayings)
+QString writeSayingsDatabase(const QString& path, const QList<Saying>& sayings,
+                             const Unihan& unihan)
 {
     // Written beside the target and renamed, so a failed build leaves no half database.
     const QString partial = path + QStringLiteral(".partial");
@@ -73,7 +115,7 @@ QString writeSayingsDatabase(const QString& path, const QList<Saying>& sayings)
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
             db.setDatabaseName(partial);
-            error = db.open() ? populate(db, sayings) : describe(db.lastError());
+            error = db.open() ? populate(db, sayings, unihan) : describe(db.lastError());
             db.close();
         }
         QSqlDatabase::removeDatabase(connection);

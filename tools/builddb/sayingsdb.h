@@ -1,9 +1,12 @@
 #pragma once
 
 #include "collection.h"
+#include "unihan.h"
 
 #include <QString>
 
 // Writes the sayings, numbered from 1 in the given order, as a new SQLite database
-// at path. Returns an empty string on success, otherwise what went wrong.
-QString writeSayingsDatabase(const QString& path, const QList<Saying>& sayings);
+// at path, with the readings of the characters they use and the simplified forms.
+// Returns an empty string on success, otherwise what went wrong.
+QString writeSayingsDatabase(const QString& path, const QList<Saying>& sayings,
+                             const Unihan& unihan);

@@ -1,0 +1,205 @@
+// What a keyword that finds nothing as typed may still find: pinyin, several words,
+// traditional characters; and the matched runs marked in the grid. The fixture's
+// readings are Unihan's, embedded as the program embeds them.
+#include "db/keywordmatch.h"
+#include "testsupport.h"
+
+namespace
+{
+
+// The text with each matched run between « and ».
+QString marked(const QModelIndex& cell)
+{
+    QString text = cell.data().toString();
+    const TextSpans spans = cell.data(DataSource::MatchedSpansRole).value<TextSpans>();
+    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
+        text.insert(it->start + it->length, u'»');
+        text.insert(it->start, u'«');
+    }
+    return text;
+}
+
+} // namespace
+
+class TestSearchRules : public QObject
+{
+    Q_OBJECT
+
+private:
+    WindowFixture m_window;
+
+    QTableView* grid() const { return m_window.grid(); }
+
+    // Every cell of the grid with its matched runs marked, row by row.
+    QStringList markedCells() const
+    {
+        QStringList cells;
+        const QAbstractItemModel* model = grid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells.append(marked(model->index(row, column)));
+        return cells;
+    }
+    QStringList markedOnly() const
+    {
+        QStringList cells = markedCells();
+        cells.removeIf([](const QString& cell) { return !cell.contains(u'«'); });
+        return cells;
+    }
+
+private Q_SLOTS:
+    void init() { m_window.open(); }
+    void cleanup() { m_window.close(); }
+
+    void findsWhatTheUserMeant_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("found"); // first halves
+        QTest::addColumn<QString>("note");      // after the count in the status bar
+        QTest::addColumn<QStringList>("marked");
+
+        const QString pinyin = QStringLiteral("（按拼音）");
+        QTest::newRow("pinyin, whole readings")
+            << "laohu" << QStringList{"老虎吃天"} << pinyin << QStringList{"«老虎»吃天"};
+        QTest::newRow("pinyin, first letters")
+            << "xwj" << QStringList{"显微镜下看跳蚤"} << pinyin << QStringList{"«显微镜»下看跳蚤"};
+        QTest::newRow("pinyin, both") << "xianwj" << QStringList{"显微镜下看跳蚤"} << pinyin
+                                      << QStringList{"«显微镜»下看跳蚤"};
+        QTest::newRow("pinyin, case, spaces and apostrophes")
+            << "Yin'Hang" << QStringList{"银行里的算盘"} << pinyin << QStringList{"«银行»里的算盘"};
+        QTest::newRow("pinyin, a polyphone's one reading")
+            << "changjiang" << QStringList{"长江后浪推前浪"} << pinyin
+            << QStringList{"«长江»后浪推前浪"};
+        QTest::newRow("pinyin, a polyphone's other reading")
+            << "zhangjiang" << QStringList{"长江后浪推前浪"} << pinyin
+            << QStringList{"«长江»后浪推前浪"};
+        QTest::newRow("pinyin, ü as v")
+            << "nver" << QStringList{"女儿回娘家"} << pinyin << QStringList{"«女儿»回娘家"};
+        QTest::newRow("pinyin, ü as u")
+            << "lubu" << QStringList{"吕布戏貂蝉"} << pinyin << QStringList{"«吕布»戏貂蝉"};
+        QTest::newRow("pinyin in the second half")
+            << "wuchu" << QStringList{"老虎吃天"} << pinyin << QStringList{"«无处»下口"};
+        QTest::newRow("pinyin in either half, never across")
+            << "tianwu" << QStringList{} << QString() << QStringList{};
+
+        const QString words = QStringLiteral("（按多个词）");
+        QTest::newRow("several words") << "猫 老鼠" << QStringList{"猫捉老鼠", "老鼠见了猫"}
+                                       << words << QStringList{"«老鼠»见了«猫»", "«猫»捉«老鼠»"};
+        QTest::newRow("several words, full-width space")
+            << u"猫\u3000老鼠"_qs << QStringList{"猫捉老鼠", "老鼠见了猫"} << words
+            << QStringList{"«老鼠»见了«猫»", "«猫»捉«老鼠»"};
+        QTest::newRow("several words, one in each half")
+            << "老虎 下口" << QStringList{"老虎吃天"} << words
+            << QStringList{"«老虎»吃天", "无处«下口»"};
+        QTest::newRow("several words, letters among them")
+            << "abc 从头" << QStringList{"小猫学ABC"} << words
+            << QStringList{"小猫学«ABC»", "«从头»开始"};
+        QTest::newRow("several words with wildcards")
+            << "显%镜 跳_" << QStringList{"显微镜下看跳蚤"} << words
+            << QStringList{"«显微镜»下看«跳蚤»"};
+        QTest::newRow("several words, traditional") << "長江 後浪" << QStringList{"长江后浪推前浪"}
+                                                    << words << QStringList{"«长江后浪»推前浪"};
+
+        const QString simplified = QStringLiteral("（按简体字）");
+        QTest::newRow("traditional characters") << "顯微鏡" << QStringList{"显微镜下看跳蚤"}
+                                                << simplified << QStringList{"«显微镜»下看跳蚤"};
+
+        // As typed first: the rules below never add to a list the keyword found.
+        QTest::newRow("as typed, though also pinyin")
+            << "bc" << QStringList{"小猫学ABC"} << QString() << QStringList{"小猫学A«BC»"};
+        QTest::newRow("as typed, with a wildcard")
+            << "1_0%" << QStringList{"百分百"} << QString() << QStringList{"«100»%的把握"};
+    }
+
+    void findsWhatTheUserMeant()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, found);
+        QFETCH(QString, note);
+        QFETCH(QStringList, marked);
+        m_window.search(keyword);
+
+        if (found.isEmpty()) {
+            QCOMPARE(m_window.boxes().texts(),
+                     QStringList{QStringLiteral("对不起没有找到相关信息！请重新输入关键词")});
+            QCOMPARE(m_window.status(),
+                     QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到0条"));
+            QCOMPARE(grid()->model()->rowCount(), 11);
+            QCOMPARE(markedOnly(), QStringList{});
+            return;
+        }
+        QVERIFY(m_window.boxes().all().isEmpty());
+        QStringList shown = m_window.shown(0);
+        shown.sort();
+        found.sort();
+        QCOMPARE(shown, found);
+        QCOMPARE(m_window.status(),
+                 QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
+                     QString::number(found.size()) + QStringLiteral("条") + note);
+        QCOMPARE(markedOnly(), marked);
+    }
+
+    void rowsComeInNumberOrder_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("pinyin") << "lu";
+        QTest::newRow("several words") << "老 猫";
+    }
+
+    void rowsComeInNumberOrder()
+    {
+        QFETCH(QString, keyword);
+        m_window.search(keyword);
+        const QStringList keys = m_window.keys();
+        QVERIFY2(keys.size() > 1, qPrintable(keys.join(u' ')));
+        QList<int> numbers;
+        for (const QString& key : keys)
+            numbers.append(key.toInt());
+        QVERIFY2(std::is_sorted(numbers.begin(), numbers.end()), qPrintable(keys.join(u' ')));
+    }
+
+    void startUpAndRefreshMarkNothing()
+    {
+        QCOMPARE(markedOnly(), QStringList{});
+        m_window.search(QStringLiteral("老"));
+        QVERIFY(!markedOnly().isEmpty());
+        m_window.click("Button_Refresh");
+        QCOMPARE(markedOnly(), QStringList{});
+    }
+
+    void matchedRunsAreDrawnMarked()
+    {
+        // A highlighter's yellow: red and green high, blue low, unlike the skin's cells.
+        const auto yellowColumns = [this](int row, int column) {
+            const QRect cell = grid()->visualRect(grid()->model()->index(row, column));
+            const QImage pixels = grid()->viewport()->grab(cell).toImage();
+            QList<int> columns;
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QColor c = pixels.pixelColor(x, pixels.height() / 2);
+                if (c.red() > 200 && c.green() > 170 && c.blue() < 120)
+                    columns.append(x);
+            }
+            return columns;
+        };
+        m_window.search(QStringLiteral("跳蚤"));
+        QCOMPARE(grid()->model()->rowCount(), 1);
+        grid()->clearSelection();
+        const QList<int> marked = yellowColumns(0, 0);
+        QVERIFY(!marked.isEmpty());
+        // Only the two characters, after the five before them.
+        const QFontMetrics metrics(grid()->font());
+        QVERIFY2(marked.first() >= metrics.horizontalAdvance(QStringLiteral("显微镜下看")),
+                 qPrintable(QString::number(marked.first())));
+        QVERIFY(marked.last() - marked.first() <
+                metrics.horizontalAdvance(QStringLiteral("跳蚤")) + 2);
+        QVERIFY(yellowColumns(0, 1).isEmpty());
+
+        m_window.click("Button_Refresh");
+        grid()->clearSelection();
+        for (int row = 0; row < grid()->model()->rowCount(); ++row)
+            QVERIFY(yellowColumns(row, 0).isEmpty());
+    }
+};
+
+VENDARRO_TEST_MAIN(TestSearchRules)
+#include "tst_searchrules.moc"
