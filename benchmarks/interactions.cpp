@@ -1,5 +1,8 @@
 #include "interactions.h"
 
+#include "db/adoconnection.h"
+#include "db/adoquery.h"
+#include "db/rawread.h"
 #include "db/statements.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
@@ -9,8 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -21,8 +22,6 @@ namespace interactions
 {
 namespace
 {
-
-constexpr QStringView rawConnection = u"bench-raw";
 
 double msSince(const QElapsedTimer& timer)
 {
@@ -67,27 +66,22 @@ public:
         settle();
         control<QTableView>("DBGrid1")->viewport()->installEventFilter(&m_paints);
 
-        // The references read the same working copy through their own connection,
+        // The references read the same working copy through their own connections,
         // with the engine's own LIKE.
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), rawConnection.toString());
-        db.setDatabaseName(m_form->WorkingDatabasePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open())
+        if (!m_raw.open(m_form->WorkingDatabasePath()))
             qFatal("cannot open the working copy");
-
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        query.exec(Statements::allSayings.toString());
-        while (query.next())
-            m_rows.push_back({query.value(1).toString(), query.value(2).toString()});
+        ADOConnection connection;
+        connection.setDatabasePath(m_form->WorkingDatabasePath());
+        ADOQuery rows(&connection);
+        if (!rows.openAllSayings())
+            qFatal("cannot read the working copy");
+        for (int row = 0; row < rows.recordCount(); ++row)
+            m_rows.push_back({rows.text(row, 1), rows.text(row, 2)});
     }
 
     ~Bench()
     {
         m_form.reset();
-        QSqlDatabase::database(rawConnection.toString(), false).close();
-        QSqlDatabase::removeDatabase(rawConnection.toString());
         MessageBox::setObserver({});
     }
 
@@ -97,24 +91,13 @@ public:
         return m_form->findChild<T*>(QString::fromLatin1(name));
     }
 
-    // Prepare, bind, run, and read every value of every row, as a program would.
+    // The statement straight through the engine, every value read, as any program would.
     int rawQuery(QStringView statement, const QString& pattern = {}) const
     {
-        QSqlQuery query(QSqlDatabase::database(rawConnection.toString(), false));
-        query.setForwardOnly(true);
-        query.prepare(statement.toString());
-        if (!pattern.isNull())
-            query.bindValue(QStringLiteral(":keyword"), pattern);
-        if (!query.exec())
+        const int rows =
+            m_raw.read(statement, pattern.isNull() ? QStringList() : QStringList{pattern});
+        if (rows < 0)
             qFatal("the raw query failed");
-        int rows = 0;
-        qsizetype characters = 0;
-        while (query.next()) {
-            ++rows;
-            for (int field = 0; field < 3; ++field)
-                characters += query.value(field).toString().size();
-        }
-        m_sink += characters;
         return rows;
     }
 
@@ -134,6 +117,7 @@ public:
 
 private:
     std::unique_ptr<TForm1> m_form;
+    mutable RawReader m_raw;
     PaintCount m_paints;
     std::vector<std::pair<QString, QString>> m_rows;
     int m_boxes = 0;

@@ -3,6 +3,7 @@
 // one's size that draws Chinese text in a grid and labels but has no database.
 // Reports the moment of its first paint and of "ready" (every row in the model)
 // on stdout, quits, and reports its peak memory.
+#include "adoqueryprobe.h"
 #include "db/adoquery.h"
 #include "forms/application.h"
 #include "forms/messagebox.h"
@@ -101,10 +102,10 @@ private:
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         m_cpuUs = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
-        if (!m_query || m_query->isComplete())
+        if (!m_query || ADOQueryProbe::isComplete(*m_query))
             ready();
         else
-            connect(m_query, &ADOQuery::completed, m_window, [this] { ready(); });
+            ADOQueryProbe::whenComplete(*m_query, [this] { ready(); });
     }
 
     void ready()

@@ -106,7 +106,10 @@ bool SummaryReporter::allFiguresSound(size_t benchmarks) const
         sound = false;
     }
     const auto check = [&](const std::string& benchmark, const std::string& figure, double value) {
-        if (std::isfinite(value) && value >= 0)
+        // A difference (MiB_over_…) may fall below zero: the program can take less
+        // memory than a reference.
+        const bool difference = figure.find("_over_") != std::string::npos;
+        if (std::isfinite(value) && (value >= 0 || difference))
             return;
         GetErrorStream() << benchmark << ": " << figure << " is " << value << '\n';
         sound = false;

@@ -1,21 +1,18 @@
 #include "db/adoconnection.h"
 
-#include <QSqlQuery>
-#include <QUrl>
-#include <QUuid>
+#include <sqlite3.h>
 
-ADOConnection::ADOConnection(QObject* parent)
-    : QObject(parent),
-      // Two windows in one process each need their own connection.
-      m_connectionName(QStringLiteral("vendarro-") +
-                       QUuid::createUuid().toString(QUuid::WithoutBraces))
+namespace
 {
-}
+// As long as a statement waits for another connection's lock before it fails.
+constexpr int busyTimeoutMs = 5000;
+} // namespace
+
+ADOConnection::ADOConnection(QObject* parent) : QObject(parent) {}
 
 ADOConnection::~ADOConnection()
 {
     close();
-    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 void ADOConnection::setDatabasePath(const QString& path)
@@ -29,27 +26,26 @@ bool ADOConnection::open()
     if (isOpen())
         return true;
     if (m_path.isEmpty()) {
-        m_lastError =
-            QSqlError(QString(), QStringLiteral("未设置数据库文件"), QSqlError::ConnectionError);
+        m_lastError = DatabaseError(SQLITE_CANTOPEN, QStringLiteral("未设置数据库文件"));
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-                          ? QSqlDatabase::database(m_connectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    // mode=rw: SQLite would otherwise quietly create an empty database at a missing path.
-    QUrl uri = QUrl::fromLocalFile(m_path);
-    uri.setQuery(QStringLiteral("mode=rw"));
-    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    if (!db.open()) {
-        m_lastError = db.lastError();
+    if (!m_database.open(m_path)) {
+        m_lastError = m_database.lastError();
         return false;
     }
+    m_database.setBusyTimeout(busyTimeoutMs);
     // The file lies in memory already, in the system's cache; a page cache of the
     // engine's own would only hold a second copy of it. A scan reads the pages again
     // for about what copying them from that cache costs.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-64"));
-    m_lastError = QSqlError();
+    m_database.execute("PRAGMA cache_size=-64");
+    for (const Function& function : std::as_const(m_functions))
+        if (!m_database.createFunction(function.name, function.arguments, function.function,
+                                       function.userData)) {
+            m_lastError = m_database.lastError();
+            m_database.close();
+            return false;
+        }
+    m_lastError = {};
     return true;
 }
 
@@ -58,16 +54,37 @@ void ADOConnection::close()
     if (!isOpen())
         return;
     Q_EMIT aboutToClose();
-    QSqlDatabase::database(m_connectionName, false).close();
+    // The engine closes a connection only once its statements are gone.
+    m_statements.clear();
+    m_database.close();
 }
 
-bool ADOConnection::isOpen() const
+Sqlite::Statement* ADOConnection::statement(QStringView sql)
 {
-    return QSqlDatabase::contains(m_connectionName) &&
-           QSqlDatabase::database(m_connectionName, false).isOpen();
+    if (!open())
+        return nullptr;
+    std::shared_ptr<Sqlite::Statement>& prepared = m_statements[sql.toString()];
+    if (!prepared) {
+        auto fresh = std::make_shared<Sqlite::Statement>();
+        if (!fresh->prepare(m_database, sql)) {
+            m_lastError = fresh->lastError();
+            m_statements.remove(sql.toString());
+            return nullptr;
+        }
+        prepared = std::move(fresh);
+    } else {
+        prepared->reset();
+    }
+    return prepared.get();
 }
 
-QSqlDatabase ADOConnection::database() const
+bool ADOConnection::addFunction(const char* name, int arguments,
+                                Sqlite::Database::ScalarFunction function, void* userData)
 {
-    return QSqlDatabase::database(m_connectionName, false);
+    m_functions.append(Function{name, arguments, function, userData});
+    if (isOpen() && !m_database.createFunction(name, arguments, function, userData)) {
+        m_lastError = m_database.lastError();
+        return false;
+    }
+    return true;
 }

@@ -1,11 +1,10 @@
 #include "db/adoquery.h"
 
 #include "db/adoconnection.h"
+#include "db/sqlite.h"
 #include "db/statements.h"
 
-#include <QSqlDriver>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <sqlite3.h>
 
 #include <climits>
 
@@ -15,7 +14,10 @@ ADOQuery::ADOQuery(ADOConnection* connection, QObject* parent)
     connect(connection, &ADOConnection::aboutToClose, this, &ADOQuery::close);
 }
 
-ADOQuery::~ADOQuery() = default;
+ADOQuery::~ADOQuery()
+{
+    finishPending();
+}
 
 bool ADOQuery::openAllSayings()
 {
@@ -29,22 +31,25 @@ bool ADOQuery::openMatching(const QString& keyword)
     return open(pattern.toUtf8().size() > Statements::likePatternLimit
                     ? Statements::matchingLongKeyword
                     : Statements::matchingSayings,
-                pattern);
+                {pattern});
 }
 
-bool ADOQuery::open(QStringView statement, const QString& pattern)
+bool ADOQuery::open(QStringView statement, const QStringList& parameters)
 {
     const int firstRows = std::exchange(m_firstRows, -1);
     // A statement still part-way through its rows would hold the old result open.
-    m_pending.reset();
+    finishPending();
     QList<Field> fields;
     int read = 0;
     std::optional<int> counted;
-    std::unique_ptr<QSqlQuery> query = execute(statement, pattern);
-    if (query) {
-        const QSqlRecord record = query->record();
-        for (int field = 0; field < record.count(); ++field)
-            fields.append(Field{record.fieldName(field), {}, {}, {}});
+    Sqlite::Statement* query = m_connection->statement(statement);
+    if (!query) {
+        m_lastError = m_connection->lastError();
+    } else if (!query->bindAll(parameters)) {
+        m_lastError = query->lastError();
+    } else {
+        for (int field = 0; field < query->columnCount(); ++field)
+            fields.append(Field{query->columnName(field), {}, {}});
         const bool done = readRows(*query, firstRows, fields, read);
         if (query->lastError().isValid())
             m_lastError = query->lastError();
@@ -52,137 +57,152 @@ bool ADOQuery::open(QStringView statement, const QString& pattern)
         else if (done)
             counted = read;
         else
-            counted = countRows(statement, pattern);
+            counted = countRows(statement, parameters);
+    }
+    if (!counted || read == *counted) {
+        if (query)
+            query->reset();
+        query = nullptr;
     }
     if (!counted) {
         close();
         return false;
     }
-    if (read == *counted)
-        query.reset();
-    showRows(std::move(fields), read, *counted, std::move(query));
+    showRows(std::move(fields), read, *counted, query);
     return true;
 }
 
-std::unique_ptr<QSqlQuery> ADOQuery::execute(QStringView statement, const QString& pattern)
+std::optional<int> ADOQuery::countRows(QStringView statement, const QStringList& parameters)
 {
-    if (!m_connection->open()) {
+    Sqlite::Statement* count =
+        m_connection->statement(QStringLiteral("select count(*) from (%1)").arg(statement));
+    if (!count) {
         m_lastError = m_connection->lastError();
-        return nullptr;
-    }
-    auto query = std::make_unique<QSqlQuery>(m_connection->database());
-    query->setForwardOnly(true);
-    bool ok = query->prepare(statement.toString());
-    if (ok && !pattern.isNull())
-        query->bindValue(QStringLiteral(":keyword"), pattern);
-    if (!ok || !query->exec()) {
-        m_lastError = query->lastError();
-        return nullptr;
-    }
-    return query;
-}
-
-std::optional<int> ADOQuery::countRows(QStringView statement, const QString& pattern)
-{
-    std::unique_ptr<QSqlQuery> count =
-        execute(QStringLiteral("select count(*) from (%1)").arg(statement), pattern);
-    if (!count)
         return std::nullopt;
-    if (!count->next()) {
+    }
+    std::optional<int> rows;
+    if (count->bindAll(parameters) && count->step() == Sqlite::Statement::Step::Row)
+        rows = int(count->columnInt64(0));
+    else
         m_lastError = count->lastError();
-        return std::nullopt;
-    }
-    return count->value(0).toInt();
+    count->reset();
+    return rows;
 }
 
-bool ADOQuery::readRows(QSqlQuery& query, int limit, QList<Field>& fields, int& rows)
+bool ADOQuery::readRows(Sqlite::Statement& statement, int limit, QList<Field>& fields, int& rows)
 {
     for (int batch = 0; batch != limit; ++batch) {
-        if (!query.next())
+        if (statement.step() != Sqlite::Statement::Step::Row)
             return true;
         ++rows;
-        for (int index = 0; index < fields.size(); ++index)
-            setCell(fields[index], fields[index].cells.emplace_back(), query.value(index));
+        for (int index = 0; index < fields.size(); ++index) {
+            Field& field = fields[index];
+            Cell& cell = field.cells.emplace_back();
+            switch (statement.columnType(index)) {
+            case Sqlite::Statement::Type::Integer:
+                cell.kind = Cell::Integer;
+                cell.integer = statement.columnInt64(index);
+                break;
+            case Sqlite::Statement::Type::Real:
+                cell.kind = Cell::Real;
+                cell.real = statement.columnDouble(index);
+                break;
+            case Sqlite::Statement::Type::Text:
+            case Sqlite::Statement::Type::Blob: {
+                const bool text = statement.columnType(index) == Sqlite::Statement::Type::Text;
+                const QByteArrayView bytes =
+                    text ? statement.columnText(index) : statement.columnBlob(index);
+                cell.kind = text ? Cell::Text : Cell::Blob;
+                cell.offset = field.bytes.size();
+                cell.size = qint32(bytes.size());
+                field.bytes.append(bytes);
+                break;
+            }
+            case Sqlite::Statement::Type::Null:
+                break;
+            }
+        }
     }
     return false;
 }
 
 void ADOQuery::setCell(Field& field, Cell& cell, const QVariant& value)
 {
-    // An edit leaves the old text behind in the buffer; edits are few.
+    // An edit leaves the old bytes behind in the buffer; edits are few.
     cell = Cell();
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
+    case QMetaType::Bool:
         cell.kind = Cell::Integer;
         cell.integer = value.toLongLong();
         return;
     case QMetaType::Double:
+    case QMetaType::Float:
         cell.kind = Cell::Real;
         cell.real = value.toDouble();
         return;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        cell.kind = Cell::Blob;
-        cell.offset = field.blobs.size();
-        cell.size = qint32(bytes.size());
-        field.blobs.append(bytes);
-        return;
-    }
     default:
         break;
     }
     if (value.isNull())
         return;
-    const QString text = value.toString();
-    cell.kind = Cell::Text;
-    cell.offset = field.text.size();
-    cell.size = qint32(text.size());
-    field.text.append(text);
+    const bool blob = value.typeId() == QMetaType::QByteArray;
+    const QByteArray bytes = blob ? value.toByteArray() : value.toString().toUtf8();
+    cell.kind = blob ? Cell::Blob : Cell::Text;
+    cell.offset = field.bytes.size();
+    cell.size = qint32(bytes.size());
+    field.bytes.append(bytes);
 }
 
-void ADOQuery::showRows(QList<Field> fields, int read, int counted,
-                        std::unique_ptr<QSqlQuery> pending)
+void ADOQuery::showRows(QList<Field> fields, int read, int counted, Sqlite::Statement* pending)
 {
     // The old rows give way to the new in one step: one reset for the grid, not two.
     Q_EMIT aboutToReset();
     m_fields = std::move(fields);
     m_rows = counted;
     m_read = read;
-    m_pending = std::move(pending);
+    m_pending = pending;
     m_active = true;
     m_current = m_rows == 0 ? -1 : 0;
-    m_lastError = QSqlError();
+    m_lastError = {};
     Q_EMIT reset();
     Q_EMIT currentRowChanged(m_current);
-    if (!m_pending)
-        Q_EMIT completed();
+    if (!m_pending && m_completed)
+        m_completed();
+}
+
+void ADOQuery::finishPending()
+{
+    if (m_pending)
+        std::exchange(m_pending, nullptr)->reset();
 }
 
 void ADOQuery::fetchAll()
 {
     if (!m_pending)
         return;
-    std::unique_ptr<QSqlQuery> query = std::move(m_pending);
+    Sqlite::Statement* query = m_pending;
     // Room for every counted row at once, and for text as long as the first rows'
     // with a quarter to spare, rather than growing step by step.
     for (Field& field : m_fields) {
         field.cells.reserve(m_rows);
         if (m_read > 0)
-            field.text.reserve(field.text.size() / m_read * m_rows * 5 / 4);
+            field.bytes.reserve(field.bytes.size() / m_read * m_rows * 5 / 4);
     }
     readRows(*query, -1, m_fields, m_read);
     if (query->lastError().isValid())
         m_lastError = query->lastError();
-    // The statement goes before anyone hears of it: a listener may close the connection.
-    query.reset();
+    // The statement lets go before anyone hears of it: a listener may close the connection.
+    finishPending();
     // The count and the rows come from one read of the database; only a failed
     // read leaves them apart, and then the views are told of the rows there are.
     if (m_read != m_rows)
         resetViewsLater();
-    Q_EMIT completed();
+    if (m_completed)
+        m_completed();
 }
 
 void ADOQuery::resetViewsLater()
@@ -215,12 +235,10 @@ bool ADOQuery::ensureCell(int row, int field) const
 
 void ADOQuery::close()
 {
-    if (!m_active) {
-        m_pending.reset();
+    finishPending();
+    if (!m_active)
         return;
-    }
     Q_EMIT aboutToReset();
-    m_pending.reset();
     m_active = false;
     m_fields.clear();
     m_rows = 0;
@@ -246,9 +264,9 @@ QVariant ADOQuery::value(int row, int field) const
     case Cell::Real:
         return QVariant(cell.real);
     case Cell::Text:
-        return QVariant(QString(column.text.constData() + cell.offset, cell.size));
+        return QVariant(QString::fromUtf8(column.bytes.constData() + cell.offset, cell.size));
     case Cell::Blob:
-        return QVariant(QByteArray(column.blobs.constData() + cell.offset, cell.size));
+        return QVariant(QByteArray(column.bytes.constData() + cell.offset, cell.size));
     case Cell::Null:
         break;
     }
@@ -263,7 +281,7 @@ QString ADOQuery::text(int row, int field) const
     const Field& column = m_fields.at(field);
     const Cell& cell = column.cells.at(row);
     if (cell.kind == Cell::Text)
-        return QString(column.text.constData() + cell.offset, cell.size);
+        return QString::fromUtf8(column.bytes.constData() + cell.offset, cell.size);
     return cell.kind == Cell::Null ? QString() : value(row, field).toString();
 }
 
@@ -300,22 +318,26 @@ bool ADOQuery::post(int row, int field, const QVariant& value)
         if (m_fields.at(index).name == Statements::keyField)
             key = index;
     if (!m_active || !ensureCell(row, field) || key < 0) {
-        m_lastError =
-            QSqlError(QString(), QStringLiteral("该记录不能修改"), QSqlError::StatementError);
+        m_lastError = DatabaseError(SQLITE_MISUSE, QStringLiteral("该记录不能修改"));
         return false;
     }
-    QSqlDatabase db = m_connection->database();
-    const QSqlDriver* driver = db.driver();
     // The field's name comes from the result itself, never from what the user typed.
-    QSqlQuery update(db);
-    update.prepare(Statements::updateField.toString().arg(
-        driver->escapeIdentifier(m_fields.at(field).name, QSqlDriver::FieldName)));
-    update.addBindValue(value);
-    update.addBindValue(this->value(row, key));
-    if (!update.exec()) {
-        m_lastError = update.lastError();
+    QString name = m_fields.at(field).name;
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    Sqlite::Statement* update = m_connection->statement(
+        Statements::updateField.toString().arg(QLatin1Char('"') + name + QLatin1Char('"')));
+    if (!update) {
+        m_lastError = m_connection->lastError();
         return false;
     }
+    const bool written = update->bindValue(1, value) &&
+                         update->bindValue(2, this->value(row, key)) &&
+                         update->step() == Sqlite::Statement::Step::Done;
+    if (!written)
+        m_lastError = update->lastError();
+    update->reset();
+    if (!written)
+        return false;
     setCell(m_fields[field], m_fields[field].cells[row], value);
     Q_EMIT valueChanged(row, field);
     return true;

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "db/databaseerror.h"
+
 #include <QList>
 #include <QObject>
-#include <QSqlError>
 #include <QStringList>
 #include <QVariant>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
 class ADOConnection;
-class QSqlQuery;
+namespace Sqlite
+{
+class Statement;
+}
 
 // The program's one result set: the sayings the grid shows, as a static snapshot
 // of the rows, with a current row. Edits are posted to the database and kept in
@@ -34,14 +38,12 @@ public:
     // The sayings with the keyword in either half; % and _ in it are wildcards.
     bool openMatching(const QString& keyword);
     void close();
-    bool isActive() const { return m_active; }
-    QSqlError lastError() const { return m_lastError; }
+    DatabaseError lastError() const { return m_lastError; }
 
     // The next open, and only that one, reads this many rows and the count; the
     // rest wait for fetchAll() or the first read that needs them.
     void deferRowsAfter(int rows) { m_firstRows = rows; }
-    bool isComplete() const { return !m_pending; }
-    void fetchAll(); // reads any rows an open put off; completed() follows
+    void fetchAll(); // reads any rows an open put off
 
     int recordCount() const { return m_rows; }
     bool isEmpty() const { return m_rows == 0; } // end of data right after opening
@@ -63,39 +65,41 @@ Q_SIGNALS:
     void aboutToReset();
     void reset();
     void currentRowChanged(int row);
-    // Every row of the open result is in the snapshot: at the open, or later.
-    void completed();
     void valueChanged(int row, int field);
 
 private:
-    // One field of the snapshot, column by column: a cell per row, and the text of
-    // all its rows in one buffer, so that thousands of rows cost a few allocations
-    // rather than one or more per value.
+    // Tests and the benchmark watch the put-off rows arrive; the program needs
+    // only that any row it asks for is there.
+    friend struct ADOQueryProbe;
+
+    // One field of the snapshot, column by column: a cell per row, and the bytes of
+    // all its rows' text (UTF-8, as the engine keeps it) and blobs in one buffer, so
+    // that thousands of rows cost a few allocations rather than one or more per
+    // value, and a value is converted only when asked for.
     struct Cell {
         enum Kind : quint8 { Null, Integer, Real, Text, Blob } kind = Null;
-        qint32 size = 0; // characters of text, bytes of a blob
+        qint32 size = 0; // bytes of text or blob
         union {
             qint64 integer = 0;
             double real;
-            qsizetype offset; // into the field's text or blobs
+            qsizetype offset; // into the field's bytes
         };
     };
     struct Field {
         QString name;
         QList<Cell> cells;
-        QString text;
-        QByteArray blobs;
+        QByteArray bytes;
     };
 
-    bool open(QStringView statement, const QString& pattern = {});
-    // Prepared, bound and run, on its first row; null, with lastError, on failure.
-    std::unique_ptr<QSqlQuery> execute(QStringView statement, const QString& pattern);
-    std::optional<int> countRows(QStringView statement, const QString& pattern);
+    // Runs the statement with its parameters bound in order, from the first.
+    bool open(QStringView statement, const QStringList& parameters = {});
+    std::optional<int> countRows(QStringView statement, const QStringList& parameters);
     // Appends up to limit rows (all with a negative limit) to fields, counting them
     // in rows; true once the statement is done: at its end, or failed.
-    static bool readRows(QSqlQuery& query, int limit, QList<Field>& fields, int& rows);
+    static bool readRows(Sqlite::Statement& statement, int limit, QList<Field>& fields, int& rows);
     static void setCell(Field& field, Cell& cell, const QVariant& value);
-    void showRows(QList<Field> fields, int read, int counted, std::unique_ptr<QSqlQuery> pending);
+    void showRows(QList<Field> fields, int read, int counted, Sqlite::Statement* pending);
+    void finishPending();                      // lets go of the statement's hold on the database
     bool ensureCell(int row, int field) const; // reading put-off rows when needed
     void resetViewsLater();
 
@@ -103,9 +107,12 @@ private:
     bool m_active = false;
     int m_firstRows = -1;
     QList<Field> m_fields;
-    int m_rows = 0;                       // as counted; the views are told this many
-    int m_read = 0;                       // in the snapshot
-    std::unique_ptr<QSqlQuery> m_pending; // the statement, part-way through its rows
+    int m_rows = 0; // as counted; the views are told this many
+    int m_read = 0; // in the snapshot
+    // The connection's statement, part-way through its rows.
+    Sqlite::Statement* m_pending = nullptr;
+    // Told once every row of the open result is in the snapshot: at the open, or later.
+    std::function<void()> m_completed;
     int m_current = -1;
-    QSqlError m_lastError;
+    DatabaseError m_lastError;
 };

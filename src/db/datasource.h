@@ -1,9 +1,9 @@
 #pragma once
 
+#include "db/databaseerror.h"
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QSize>
-#include <QSqlError>
 
 #include <functional>
 
@@ -33,7 +33,7 @@ public:
 
 Q_SIGNALS:
     // The engine refused an edit; nothing was changed.
-    void postFailed(const QSqlError& error);
+    void postFailed(const DatabaseError& error);
 
 private:
     void markCurrentRow(int row);

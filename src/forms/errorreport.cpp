@@ -2,10 +2,10 @@
 
 #include "forms/messagebox.h"
 
-void throwDatabaseError(const QSqlError& error)
+void throwDatabaseError(const DatabaseError& error)
 {
-    // The engine's own words where it gave any; Qt's summary otherwise.
-    throw ProgramError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    // The engine's own words.
+    throw ProgramError(error.text());
 }
 
 void reportCurrentException(QWidget* parent)

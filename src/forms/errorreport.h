@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSqlError>
+#include "db/databaseerror.h"
 #include <QString>
 
 #include <concepts>
@@ -23,7 +23,7 @@ private:
 };
 
 // Raises a database error with the engine's own text.
-[[noreturn]] void throwDatabaseError(const QSqlError& error);
+[[noreturn]] void throwDatabaseError(const DatabaseError& error);
 
 // The default error report: a message box with the error's own text, after which
 // the program goes on. Call it from inside a catch block.

@@ -60,7 +60,7 @@ void TForm1::connectHandlers()
                     FormatGridColumns();
             }));
     connect(DataSource1, &DataSource::postFailed, this,
-            guarded(this, [](const QSqlError& error) { throwDatabaseError(error); }));
+            guarded(this, [](const DatabaseError& error) { throwDatabaseError(error); }));
 }
 
 void TForm1::FormCreate()

@@ -3,6 +3,7 @@
 #include "db/adoquery.h"
 #include "db/datasource.h"
 #include "db/res.h"
+#include "db/sqlite.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -83,21 +84,52 @@ private Q_SLOTS:
         }
     }
 
-    void connectionWithoutAPathFails()
+    void connectionFailsWithoutAnExistingFile_data()
     {
-        ADOConnection connection;
-        QVERIFY(!connection.open());
-        QVERIFY(connection.lastError().isValid());
+        QTest::addColumn<QString>("file"); // empty: no path set
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no path") << QString() << QStringLiteral("未设置数据库文件");
+        QTest::newRow("missing file")
+            << "missing.db" << QStringLiteral("unable to open database file");
     }
 
-    void connectionNeverCreatesAMissingFile()
+    void connectionFailsWithoutAnExistingFile()
     {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
         ADOConnection connection;
-        const QString missing = m_dir->filePath(QStringLiteral("missing.db"));
-        connection.setDatabasePath(missing);
+        if (!file.isEmpty())
+            connection.setDatabasePath(m_dir->filePath(file));
         QVERIFY(!connection.open());
-        QVERIFY(connection.lastError().isValid());
-        QVERIFY(!QFileInfo::exists(missing));
+        QCOMPARE(connection.lastError().code(), 14); // SQLITE_CANTOPEN
+        QCOMPARE(connection.lastError().text(), text);
+        if (!file.isEmpty())
+            QVERIFY(!QFileInfo::exists(m_dir->filePath(file)));
+    }
+
+    // What the engine says reaches the caller whole, whichever statement it refused.
+    void engineErrorKeepsItsCodeAndText_data()
+    {
+        QTest::addColumn<QString>("keyword"); // null: every saying
+        QTest::newRow("every saying") << QString();
+        QTest::newRow("matching") << "黄连";
+        QTest::newRow("matching a keyword past the engine's limit")
+            << QString(20000, QChar(0x8BDD));
+    }
+
+    void engineErrorKeepsItsCodeAndText()
+    {
+        QFETCH(QString, keyword);
+        auto opened = openFixture();
+        QVERIFY(opened);
+        Sqlite::Database aside;
+        QVERIFY(aside.open(m_dir->filePath(QStringLiteral("_.db"))));
+        QVERIFY(aside.execute("DROP TABLE data"));
+        ADOQuery& query = opened->query;
+        QVERIFY(!(keyword.isNull() ? query.openAllSayings() : query.openMatching(keyword)));
+        QCOMPARE(query.lastError().code(), 1); // SQLITE_ERROR
+        QCOMPARE(query.lastError().text(), QStringLiteral("no such table: data"));
+        QCOMPARE(query.recordCount(), 0);
     }
 
     void fullListIsInKeyOrder()
@@ -169,24 +201,34 @@ private Q_SLOTS:
         QCOMPARE(opened->query.fieldText(1), QString());
     }
 
-    void moveIsClampedAtBothEnds_data()
+    // Set, then moved by each distance: the current row stays within the 13 rows.
+    void currentRowIsClampedAtBothEnds_data()
     {
+        QTest::addColumn<int>("set");
         QTest::addColumn<QList<int>>("moves");
         QTest::addColumn<int>("row");
-        QTest::newRow("one forward") << QList<int>{1} << 1;
-        QTest::newRow("back from the first") << QList<int>{-1} << 0;
-        QTest::newRow("far past the last") << QList<int>{1000000} << 12;
-        QTest::newRow("past the last, then back") << QList<int>{INT_MAX, -1} << 11;
-        QTest::newRow("far before the first") << QList<int>{5, INT_MIN} << 0;
+        QTest::newRow("set inside") << 5 << QList<int>{} << 5;
+        QTest::newRow("set before the first") << -3 << QList<int>{} << 0;
+        QTest::newRow("set past the last") << 13 << QList<int>{} << 12;
+        QTest::newRow("set far past the last") << INT_MAX << QList<int>{} << 12;
+        QTest::newRow("set far before the first") << INT_MIN << QList<int>{} << 0;
+        QTest::newRow("one forward") << 0 << QList<int>{1} << 1;
+        QTest::newRow("back from the first") << 0 << QList<int>{-1} << 0;
+        QTest::newRow("far past the last") << 0 << QList<int>{1000000} << 12;
+        QTest::newRow("past the last, then back") << 0 << QList<int>{INT_MAX, -1} << 11;
+        QTest::newRow("far before the first") << 0 << QList<int>{5, INT_MIN} << 0;
     }
 
-    void moveIsClampedAtBothEnds()
+    void currentRowIsClampedAtBothEnds()
     {
+        QFETCH(int, set);
         QFETCH(QList<int>, moves);
         QFETCH(int, row);
         auto opened = openFixture();
         QVERIFY(opened);
         QVERIFY(opened->query.openAllSayings());
+        opened->query.setCurrentRow(1);
+        opened->query.setCurrentRow(set);
         for (int move : moves)
             opened->query.moveBy(move);
         QCOMPARE(opened->query.currentRow(), row);
@@ -229,8 +271,10 @@ private Q_SLOTS:
         const QString before = listed->model.index(1, 1).data().toString();
         QVERIFY(!listed->model.setData(listed->model.index(1, 1), QString(81, QChar(0x4E00))));
         QCOMPARE(refused.count(), 1);
-        QVERIFY(refused.at(0).at(0).value<QSqlError>().databaseText().contains(
-            QStringLiteral("标题不能超过80个字")));
+        const auto error = refused.at(0).at(0).value<DatabaseError>();
+        QCOMPARE(error.code(), 275); // SQLITE_CONSTRAINT_CHECK
+        QVERIFY2(error.text().contains(QStringLiteral("标题不能超过80个字")),
+                 qPrintable(error.text()));
         QCOMPARE(listed->model.index(1, 1).data().toString(), before);
     }
 

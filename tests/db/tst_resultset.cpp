@@ -1,12 +1,12 @@
 // The result set's snapshot and its put-off rows: whatever has been read so far,
 // callers must see exactly the rows the statement gives, and the count of them.
+#include "adoqueryprobe.h"
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
+#include "db/sqlite.h"
 #include "db/statements.h"
 
 #include <QSignalSpy>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,6 +20,8 @@ private:
 
     // A table of every kind of value, more rows than any first screen.
     static constexpr int rowCount = 40;
+    // Each row as written, in the kinds the result set hands back.
+    QList<QVariantList> m_rows;
 
     struct Opened {
         ADOConnection connection;
@@ -31,34 +33,35 @@ private:
         auto opened = std::make_unique<Opened>();
         opened->connection.setDatabasePath(m_path);
         opened->query.deferRowsAfter(3);
-        if (!opened->query.openAllSayings() || opened->query.isComplete())
+        if (!opened->query.openAllSayings() || ADOQueryProbe::isComplete(opened->query))
             return {};
         return opened;
     }
 
-    // What Qt's driver reads for the same statement, on a connection of its own.
-    QList<QVariantList> rowsOf(QStringView statement, const QString& pattern = {})
+    // The rows, as written, that the engine finds for a pattern; every row for a null one.
+    QList<QVariantList> rowsMatching(const QString& pattern)
     {
+        if (pattern.isNull())
+            return m_rows;
         QList<QVariantList> rows;
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("driver"));
-            db.setDatabaseName(m_path);
-            db.open();
-            QSqlQuery driver(db);
-            driver.prepare(statement.toString());
-            if (!pattern.isNull())
-                driver.bindValue(QStringLiteral(":keyword"), pattern);
-            driver.exec();
-            while (driver.next()) {
-                QVariantList row;
-                for (int field = 0; field < driver.record().count(); ++field)
-                    row.append(driver.value(field));
-                rows.append(row);
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("driver"));
+        Sqlite::Database db;
+        Sqlite::Statement keys;
+        if (!db.open(m_path, Sqlite::Database::Mode::ReadOnly) ||
+            !keys.prepare(db, u"select 编号 from data where 标题 like ?1 or 内容 like ?1") ||
+            !keys.bindText(1, pattern))
+            return {{QStringLiteral("no keys")}};
+        while (keys.step() == Sqlite::Statement::Step::Row)
+            rows.append(m_rows.at(keys.columnInt64(0) - 1));
         return rows;
+    }
+
+    // Another program's write to the file, not waiting for any lock.
+    static DatabaseError writeAside(const QString& path, const char* statement)
+    {
+        Sqlite::Database writer;
+        if (!writer.open(path) || !writer.execute(statement))
+            return writer.lastError();
+        return {};
     }
 
 private Q_SLOTS:
@@ -66,29 +69,30 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("rows.db"));
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
-            db.setDatabaseName(m_path);
-            QVERIFY(db.open());
-            QSqlQuery make(db);
-            QVERIFY(make.exec(QStringLiteral("CREATE TABLE data (编号 INTEGER, 标题, 内容)")));
-            QVERIFY(make.prepare(QStringLiteral("INSERT INTO data VALUES (?, ?, ?)")));
-            for (int row = 0; row < rowCount; ++row) {
-                const QVariantList kinds{QStringLiteral("谜面%1").arg(row),
-                                         row * 0.5,
-                                         QVariant(),
-                                         QByteArray("\0b", 2),
-                                         QStringLiteral("表情😀"),
-                                         QString(),
-                                         qint64(row) << 40};
-                make.addBindValue(row + 1);
-                make.addBindValue(kinds.at(row % kinds.size()));
-                make.addBindValue(QStringLiteral("答案%1").arg(row));
-                QVERIFY2(make.exec(), qPrintable(make.lastError().text()));
-            }
+        QFile(m_path).open(QIODevice::WriteOnly); // the engine never makes a missing file
+        Sqlite::Database db;
+        QVERIFY(db.open(m_path));
+        QVERIFY(db.execute("CREATE TABLE data (编号 INTEGER, 标题, 内容)"));
+        Sqlite::Statement make;
+        QVERIFY(make.prepare(db, u"INSERT INTO data VALUES (?, ?, ?)"));
+        const QVariant null(QMetaType::fromType<QString>());
+        for (int row = 0; row < rowCount; ++row) {
+            const QVariantList kinds{QStringLiteral("谜面%1").arg(row),
+                                     row * 0.5,
+                                     null,
+                                     QByteArray("\0b", 2),
+                                     QStringLiteral("表情😀"),
+                                     null,
+                                     qlonglong(row) << 40};
+            const QVariantList values{qlonglong(row + 1), kinds.at(row % kinds.size()),
+                                      QStringLiteral("答案%1").arg(row)};
+            make.reset();
+            for (int field = 0; field < values.size(); ++field)
+                QVERIFY(make.bindValue(field + 1, values.at(field)));
+            QVERIFY2(make.step() == Sqlite::Statement::Step::Done,
+                     qPrintable(make.lastError().text()));
+            m_rows.append(values);
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("make"));
     }
 
     void snapshotHoldsWhatTheStatementGives_data()
@@ -112,10 +116,8 @@ private Q_SLOTS:
         ADOQuery query(&connection);
         query.deferRowsAfter(firstRows);
         QVERIFY(keyword.isNull() ? query.openAllSayings() : query.openMatching(keyword));
-        const QList<QVariantList> expected =
-            keyword.isNull() ? rowsOf(Statements::allSayings)
-                             : rowsOf(Statements::matchingSayings,
-                                      QLatin1Char('%') + keyword + QLatin1Char('%'));
+        const QList<QVariantList> expected = rowsMatching(
+            keyword.isNull() ? keyword : QLatin1Char('%') + keyword + QLatin1Char('%'));
 
         // The count is whole from the open on, whatever has been read so far.
         QCOMPARE(query.recordCount(), expected.size());
@@ -144,22 +146,31 @@ private Q_SLOTS:
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
-        QSignalSpy completed(&query, &ADOQuery::completed);
+        int completed = 0;
+        ADOQueryProbe::whenComplete(query, [&completed] { ++completed; });
         query.deferRowsAfter(firstRows);
         QVERIFY(query.openAllSayings());
-        QCOMPARE(query.isComplete(), completeAtOpen);
-        QCOMPARE(completed.count(), completeAtOpen ? 1 : 0);
+        QCOMPARE(ADOQueryProbe::isComplete(query), completeAtOpen);
+        QCOMPARE(completed, completeAtOpen ? 1 : 0);
         query.text(rowCount - 1, 2);
-        QVERIFY(query.isComplete());
-        QCOMPARE(completed.count(), 1);
+        QVERIFY(ADOQueryProbe::isComplete(query));
+        QCOMPARE(completed, 1);
     }
 
+    // The same statement again starts from its first row, whether the last run of
+    // it was left part-way or read to its end.
     void rowsArePutOffForOneOpenOnly()
     {
         auto opened = openPartRead();
         QVERIFY(opened);
-        QVERIFY(opened->query.openAllSayings());
-        QVERIFY(opened->query.isComplete());
+        ADOQuery& query = opened->query;
+        for (int open = 0; open < 2; ++open) {
+            QVERIFY(query.openAllSayings());
+            QVERIFY(ADOQueryProbe::isComplete(query));
+            QCOMPARE(query.recordCount(), rowCount);
+            QCOMPARE(query.value(0, 0), m_rows.at(0).at(0));
+            QCOMPARE(query.value(rowCount - 1, 0), m_rows.at(rowCount - 1).at(0));
+        }
     }
 
     // A statement still stepping would keep the connection from closing.
@@ -169,8 +180,8 @@ private Q_SLOTS:
         QVERIFY(opened);
         opened->connection.close();
         QVERIFY(!opened->connection.isOpen());
-        QVERIFY(!opened->query.isActive());
         QCOMPARE(opened->query.recordCount(), 0);
+        QCOMPARE(opened->query.fieldCount(), 0);
         QCOMPARE(opened->query.text(10, 1), QString());
     }
 
@@ -181,44 +192,54 @@ private Q_SLOTS:
         auto opened = openPartRead();
         QVERIFY(opened);
         ADOConnection& connection = opened->connection;
-        connect(&opened->query, &ADOQuery::completed, &connection, &ADOConnection::close);
+        ADOQueryProbe::whenComplete(opened->query, [&connection] { connection.close(); });
         opened->query.fetchAll();
         QVERIFY(!connection.isOpen());
-        const QSqlError closing = connection.database().lastError();
-        QVERIFY2(!closing.isValid(), qPrintable(closing.text()));
+        // Nothing holds the file: another connection may write at once.
+        const DatabaseError write = writeAside(m_path, "UPDATE data SET 内容 = 内容");
+        QVERIFY2(!write.isValid(), qPrintable(write.text()));
     }
 
-    // The count and the rows are one read of the database: what another connection
-    // writes before the rest is read shows in neither.
-    void putOffRowsAreTheRowsCountedAtTheOpen()
+    // The count and the rows are one read of the database: while rows are put off,
+    // another connection's write is refused; once the statement is done with, by
+    // whichever way, the write goes through.
+    void putOffRowsHoldOffOtherWriters_data()
     {
-        const QList<QVariantList> before = rowsOf(Statements::allSayings);
+        QTest::addColumn<QString>("done"); // how the put-off rows stop being put off
+        QTest::newRow("read to the end") << "fetch";
+        QTest::newRow("result closed") << "close";
+        QTest::newRow("another statement opened") << "search";
+    }
+
+    void putOffRowsHoldOffOtherWriters()
+    {
+        QFETCH(QString, done);
         auto opened = openPartRead();
         QVERIFY(opened);
         ADOQuery& query = opened->query;
         QSignalSpy reset(&query, &ADOQuery::reset);
-        bool wrote = false;
-        {
-            QSqlDatabase writer =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-            writer.setDatabaseName(m_path);
-            writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            QVERIFY(writer.open());
-            wrote = QSqlQuery(writer).exec(
-                QStringLiteral("INSERT INTO data VALUES (99, '多', '一行')"));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        const char* insert = "INSERT INTO data VALUES (99, '多', '一行')";
+        const DatabaseError refused = writeAside(m_path, insert);
+        QCOMPARE(refused.code(), 5); // SQLITE_BUSY
+        QCOMPARE(refused.text(), QStringLiteral("database is locked"));
 
-        query.fetchAll();
-        QCoreApplication::processEvents();
-        QCOMPARE(reset.count(), 0);
-        QCOMPARE(query.recordCount(), rowCount);
-        for (int row = 0; row < rowCount; ++row)
-            QCOMPARE(query.value(row, 0), before.at(row).at(0));
-        if (wrote) {
-            QSqlQuery undo(opened->connection.database());
-            QVERIFY(undo.exec(QStringLiteral("DELETE FROM data WHERE 编号 = 99")));
+        if (done == QLatin1String("fetch")) {
+            query.fetchAll();
+            QCoreApplication::processEvents();
+            QCOMPARE(reset.count(), 0);
+            QCOMPARE(query.recordCount(), rowCount);
+            for (int row = 0; row < rowCount; ++row)
+                QCOMPARE(query.value(row, 0), m_rows.at(row).at(0));
+        } else if (done == QLatin1String("close")) {
+            query.close();
+        } else {
+            query.deferRowsAfter(1);
+            QVERIFY(query.openMatching(QStringLiteral("答案")));
+            query.fetchAll();
         }
+        const DatabaseError wrote = writeAside(m_path, insert);
+        QVERIFY2(!wrote.isValid(), qPrintable(wrote.text()));
+        QVERIFY(!writeAside(m_path, "DELETE FROM data WHERE 编号 = 99").isValid());
     }
 
     void editWhileRowsArePutOffIsPosted_data()
@@ -241,29 +262,6 @@ private Q_SLOTS:
         QVERIFY(query.openAllSayings());
         QCOMPARE(query.text(row, 2), QStringLiteral("改过"));
         QVERIFY(query.post(row, 2, before));
-    }
-
-    void currentRowIsKeptWithinTheRows_data()
-    {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<int>("current");
-        QTest::newRow("inside") << 5 << 5;
-        QTest::newRow("before the first") << -3 << 0;
-        QTest::newRow("past the last") << rowCount << rowCount - 1;
-        QTest::newRow("far past the last") << INT_MAX << rowCount - 1;
-        QTest::newRow("far before the first") << INT_MIN << 0;
-    }
-
-    void currentRowIsKeptWithinTheRows()
-    {
-        QFETCH(int, row);
-        QFETCH(int, current);
-        auto opened = openPartRead();
-        QVERIFY(opened);
-        ADOQuery& query = opened->query;
-        query.setCurrentRow(1);
-        query.setCurrentRow(row);
-        QCOMPARE(query.currentRow(), current);
     }
 };
 

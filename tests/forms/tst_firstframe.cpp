@@ -118,7 +118,7 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    wasPartRead = !query(m_form)->isComplete();
+                    wasPartRead = !ADOQueryProbe::isComplete(*query(m_form));
                     m_action(m_form);
                     done = true;
                 },
@@ -194,7 +194,7 @@ private Q_SLOTS:
             TForm1 form;
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            QTRY_VERIFY(query(form)->isComplete());
+            QTRY_VERIFY(ADOQueryProbe::isComplete(*query(form)));
             action(form);
             late = seen(form);
             lateBoxes = boxes.texts();
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(atFirst.columnWidths.value(QStringLiteral("标题")), 300);
         QVERIFY(!atFirst.columnWidths.contains(QStringLiteral("编号")));
 
-        QTRY_VERIFY(query(form)->isComplete());
+        QTRY_VERIFY(ADOQueryProbe::isComplete(*query(form)));
         QCOMPARE(seen(form), atFirst);
         QCOMPARE(form.grab().toImage(), first);
     }
@@ -252,7 +252,7 @@ private Q_SLOTS:
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY(query(form)->isComplete());
+        QTRY_VERIFY(ADOQueryProbe::isComplete(*query(form)));
         const QImage measured = form.grab().toImage();
         form.findChild<DataSource*>()->setHeaderMeasure({});
         QCoreApplication::sendPostedEvents();

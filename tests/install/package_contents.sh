@@ -26,12 +26,16 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Each need as a whole package name in Depends, alternatives allowed.
 needs=(
-    "libqt6sql6-sqlite"                  # the SQLite driver, loaded as a plug-in
     "qt6-translations-l10n"              # Qt's own texts in Chinese
     "fonts-arphic-uming|fonts-noto-cjk"  # a Song face from the window's font list
     "libqt6widgets6"                     # from dpkg-shlibdeps: it ran
+    "libsqlite3-0"                       # the engine, linked, from dpkg-shlibdeps too
 )
 for need in "${needs[@]}"; do
     grep -Eq "(^|[ ,|])($need)( |,|$)" <<<"$depends" || fail "Depends lacks $need"
+done
+# The program reads through SQLite itself: Qt's SQL module and its driver stay out.
+for unwanted in libqt6sql6 libqt6sql6-sqlite; do
+    grep -Eq "(^|[ ,|])$unwanted( |,|$)" <<<"$depends" && fail "Depends names $unwanted"
 done
 echo "PASS: $(basename "$deb") holds the staged install and names its run-time needs"

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "adoqueryprobe.h"
 #include "db/adoquery.h"
 #include "db/datasource.h"
+#include "db/sqlite.h"
 #include "forms/application.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
@@ -12,8 +14,6 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -125,15 +125,8 @@ private:
 // Changes a database behind the program's back, as another tool could.
 inline bool executeOn(const QString& database, const QString& statement)
 {
-    bool ok = false;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("aside"));
-        db.setDatabaseName(database);
-        ok = db.open() && QSqlQuery(db).exec(statement);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("aside"));
-    return ok;
+    Sqlite::Database db;
+    return db.open(database) && db.execute(statement.toUtf8().constData());
 }
 
 // Clicks a button of a window as the user would.
@@ -260,7 +253,8 @@ public:
     // read holds the file against other writers until then.
     bool execute(const QString& statement) const
     {
-        return QTest::qWaitFor([this] { return m_form->findChild<ADOQuery*>()->isComplete(); }) &&
+        return QTest::qWaitFor(
+                   [this] { return ADOQueryProbe::isComplete(*m_form->findChild<ADOQuery*>()); }) &&
                executeOn(m_form->WorkingDatabasePath(), statement);
     }
 
