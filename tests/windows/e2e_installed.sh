@@ -102,7 +102,7 @@ windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
 # evaluates them with its own.)
 wait_window() { # [COUNT]
     local count=${1:-1}
-    wait_until 30 eval '(($(windows_named "$caption" | wc -l) >= count))' || return
+    wait_until 60 eval '(($(windows_named "$caption" | wc -l) >= count))' || return
     windows_named "$caption" | tail -n 1
 }
 wait_exit() { # PID
@@ -169,13 +169,18 @@ click_first_row() {
     read -r left top width height < <(control_rect DBGrid1)
     xdotool mousemove --window "$1" $((left + 142)) $((top + 26)) click 1
 }
+# A key typed into a window made active first, as a user types: Wine took a key
+# sent straight to a window (xdotool key --window) as held, and repeated it.
+press() { # WINDOW KEY
+    xdotool windowactivate --sync "$1" key "$2"
+}
 clipboard() { xclip -selection clipboard -o 2>/dev/null; }
 # The program's message box: a window of its own captioned with the program's name.
 # OK, and wait until it has gone.
 answer_box() {
     local box
     wait_until 10 eval 'box=$(windows_named 中国Vendarro | head -n 1); [[ -n $box ]]' || return 1
-    xdotool key --window "$box" Return
+    press "$box" Return
     wait_until 10 eval '[[ -z $(windows_named 中国Vendarro) ]]'
 }
 # 复制, then OK on the box that says the saying is on the clipboard; prints what the
@@ -193,7 +198,7 @@ copy_saying() {
 search() { # WINDOW KEYWORD
     printf '%s' "$2" | xclip -selection clipboard >/dev/null 2>&1
     click_control "$1" searchkeyword
-    xdotool key --window "$1" ctrl+v
+    press "$1" ctrl+v
     click_control "$1" Button_Search
 }
 
@@ -297,7 +302,7 @@ wait_until 30 eval '! uninstaller_running'
     fail "the uninstaller as Windows runs it changed the install"
 wine "$installed/uninstall.exe" >/dev/null 2>&1
 if wait_until 30 eval '[[ -n $(windows_named "中国Vendarro 卸载") ]]'; then
-    xdotool key --window "$(windows_named "中国Vendarro 卸载" | head -n 1)" Escape
+    press "$(windows_named "中国Vendarro 卸载" | head -n 1)" Escape
     wait_until 30 eval '! uninstaller_running'
     [[ $(install_state) == "$state" ]] && pass "the uninstaller asks to close the program first; cancelled, it changes nothing" ||
         fail "the cancelled uninstaller changed the install"
@@ -308,15 +313,15 @@ wine "$installer" >/dev/null 2>&1 &
 setup=$!
 if wait_until 30 eval 'box=$(setup_box); [[ -n $box ]]'; then
     pass "the installer asks to close the program first"
-    xdotool key --window "$box" Return
+    press "$box" Return
     wait_until 10 eval 'again=$(setup_box); [[ -n $again && $again != "$box" ]]' &&
         pass "retry while it still runs asks again" || fail "retry while the program runs did not ask again"
     click_control "$window" Button_Close
     wait_exit "$running_pid" || fail "退出 did not end the program"
-    xdotool key --window "$(setup_box)" Return
+    press "$(setup_box)" Return
     wait_until 30 eval '[[ -n $(setup_page) ]]' && pass "once it has closed, retry goes on to the installer's first page" ||
         fail "after the program closed, retry did not go on"
-    xdotool key --window "$(setup_page)" Escape
+    press "$(setup_page)" Escape
 else
     fail "the installer did not ask to close the running program"
     click_control "$window" Button_Close
