@@ -318,10 +318,16 @@ if wait_until 30 eval 'box=$(setup_box); [[ -n $box ]]'; then
         pass "retry while it still runs asks again" || fail "retry while the program runs did not ask again"
     click_control "$window" Button_Close
     wait_exit "$running_pid" || fail "退出 did not end the program"
-    press "$(setup_box)" Return
-    wait_until 30 eval '[[ -n $(setup_page) ]]' && pass "once it has closed, retry goes on to the installer's first page" ||
+    # The box may be out of sight for a moment while the window manager hands the
+    # focus on from the closed window.
+    # Retry on the box for as long as a box is shown, until the first page is.
+    if wait_until 30 eval 'page=$(setup_page); [[ -n $page ]] ||
+        { box=$(setup_box); [[ -n $box ]] && press "$box" Return; false; }'; then
+        pass "once it has closed, retry goes on to the installer's first page"
+        press "$page" Escape
+    else
         fail "after the program closed, retry did not go on"
-    press "$(setup_page)" Escape
+    fi
 else
     fail "the installer did not ask to close the running program"
     click_control "$window" Button_Close
