@@ -10,6 +10,8 @@ ManifestDPIAware true
 
 !define PRODUCT "中国Vendarro"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vendarro"
+; Made by every running copy of the program (src/platform, RunningSign).
+!define RUNNING_MUTEX "Vendarro.Running"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -36,7 +38,37 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "MIT License"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+; Windows locks a running program's files, so replacing or removing them then
+; stops part-way, or leaves an old program beside new libraries. Interactive, the
+; user is asked to close it and try again; silent (/S), nothing is changed and the
+; exit code is 2. Asked before the first page, and again before the first file,
+; since the program may be started in between.
+!macro REFUSE_WHILE_RUNNING PREFIX
+Function ${PREFIX}refuseWhileRunning
+    check:
+        ; SYNCHRONIZE access: only whether the mutex exists matters.
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+        StrCmp $0 0 closed
+        System::Call 'kernel32::CloseHandle(p r0)'
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "请先关闭${PRODUCT}，然后重试。" /SD IDCANCEL IDRETRY check
+        SetErrorLevel 2
+        Quit
+    closed:
+FunctionEnd
+!macroend
+!insertmacro REFUSE_WHILE_RUNNING ""
+!insertmacro REFUSE_WHILE_RUNNING "un."
+
+Function .onInit
+    Call refuseWhileRunning
+FunctionEnd
+
+Function un.onInit
+    Call un.refuseWhileRunning
+FunctionEnd
+
 Section "Vendarro"
+    Call refuseWhileRunning
     SetShellVarContext current
     !include "${FILES}/install.nsh"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -55,6 +87,7 @@ Section "Vendarro"
 SectionEnd
 
 Section "Uninstall"
+    Call un.refuseWhileRunning
     SetShellVarContext current
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     ; Only what the installer put there: files the user added to the folder stay.

@@ -5,6 +5,9 @@
 int main(int argc, char* argv[])
 {
     Application app(argc, argv);
+    // Shown until the window and its working copy are gone, so an installer waits
+    // for all of it.
+    const platform::RunningSign running;
     // Ready before the window makes its working copy, so no request to end is lost.
     platform::TerminationRequests termination;
     TForm1* form = nullptr;

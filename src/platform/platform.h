@@ -107,4 +107,20 @@ void releaseReadOnlyPages(const void* data, qint64 size);
 // rather than end the process in mid-write.
 void letOversizedWritesFail();
 
+// Shows, for as long as it lives, that a copy of the program runs, where an
+// installer can see it. On Windows a running program's files cannot be replaced,
+// so the installer and the uninstaller look for a named mutex made here; on Linux
+// the package manager replaces files under a running program, and nothing is made.
+class RunningSign
+{
+public:
+    RunningSign();
+    ~RunningSign();
+    RunningSign(const RunningSign&) = delete;
+    RunningSign& operator=(const RunningSign&) = delete;
+
+private:
+    std::intptr_t m_handle = 0;
+};
+
 } // namespace platform

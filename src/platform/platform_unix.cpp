@@ -215,4 +215,8 @@ void letOversizedWritesFail()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+RunningSign::RunningSign() = default;
+
+RunningSign::~RunningSign() = default;
+
 } // namespace platform

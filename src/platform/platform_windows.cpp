@@ -270,4 +270,18 @@ void letOversizedWritesFail()
     // A write Windows refuses fails; no signal ends the process for it.
 }
 
+RunningSign::RunningSign()
+{
+    // The installer asks for this name (packaging/windows/installer.nsi). Each run
+    // makes or opens it; it is gone once every run has closed its handle, which
+    // Windows does for a run that ends in any way.
+    m_handle = reinterpret_cast<std::intptr_t>(CreateMutexW(nullptr, FALSE, L"Vendarro.Running"));
+}
+
+RunningSign::~RunningSign()
+{
+    if (m_handle)
+        CloseHandle(handleOf(m_handle));
+}
+
 } // namespace platform

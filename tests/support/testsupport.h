@@ -8,6 +8,7 @@
 #include "forms/application.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
+#include "platform/testing.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -75,15 +76,15 @@ public Q_SLOTS:
 };
 
 // Points the temporary folder at path: TMPDIR on Linux, TMP and TEMP on Windows,
-// which reads no TMPDIR.
+// which reads no TMPDIR. The whole path arrives, whatever characters it holds.
 inline void setTemporaryFolder(const QString& path)
 {
 #ifdef Q_OS_WIN
-    const QByteArray native = QDir::toNativeSeparators(path).toLocal8Bit();
-    qputenv("TMP", native);
-    qputenv("TEMP", native);
+    const QString native = QDir::toNativeSeparators(path);
+    platform::testing::setEnvironmentVariable("TMP", native);
+    platform::testing::setEnvironmentVariable("TEMP", native);
 #else
-    qputenv("TMPDIR", path.toLocal8Bit());
+    platform::testing::setEnvironmentVariable("TMPDIR", path);
 #endif
 }
 
@@ -105,8 +106,8 @@ public:
     ~RuntimeDirectory()
     {
 #ifdef Q_OS_WIN
-        qputenv("TMP", m_formerTmp);
-        qputenv("TEMP", m_formerTemp);
+        platform::testing::setEnvironmentVariable("TMP", m_formerTmp);
+        platform::testing::setEnvironmentVariable("TEMP", m_formerTemp);
 #endif
     }
     RuntimeDirectory(const RuntimeDirectory&) = delete;
@@ -117,8 +118,8 @@ public:
     }
 
 private:
-    const QByteArray m_formerTmp = qgetenv("TMP");
-    const QByteArray m_formerTemp = qgetenv("TEMP");
+    const QString m_formerTmp = qEnvironmentVariable("TMP");
+    const QString m_formerTemp = qEnvironmentVariable("TEMP");
     QTemporaryDir m_dir;
 };
 

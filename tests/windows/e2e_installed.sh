@@ -1,28 +1,47 @@
 #!/usr/bin/env bash
 # The Windows program as a user gets it, under Wine on a virtual display with a window
 # manager: the installer installs silently; the installed program shows its window
-# with the exact caption, the full list, a working copy and a working search; every way
-# of ending it (退出, the close box, the session's end, a forced end followed by another
-# run) leaves no working copy; two runs at once; the uninstaller leaves nothing.
-#   e2e_installed.sh INSTALLER WORK_DIR [SCREENSHOT.png]
+# with the exact caption, the full list, a working copy and a working search; its
+# frame cannot be dragged larger or maximised; every way of ending it (退出, the close
+# box, the session's end, a forced end followed by another run) leaves no working
+# copy; two runs at once; the installer and the uninstaller refuse to change anything
+# while it runs, and succeed once it has closed; the uninstaller leaves nothing; the
+# portable zip runs from a folder and with a temporary folder named in Chinese.
+#   e2e_installed.sh ZIP INSTALLER WORK_DIR [SCREENSHOT.png]
 # VENDARRO_SHOWN_VERSION is the version text the window shows (the build's shown-version).
 set -uo pipefail
-installer=$(realpath "$1")
-work=$(realpath -m "$2")
-screenshot=${3:-}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+zip=$(realpath "$1")
+installer=$(realpath "$2")
+work=$(realpath -m "$3")
+screenshot=${4:-}
 caption="中国Vendarro ${VENDARRO_SHOWN_VERSION:?the version text the window shows}"
-quit_button=(500 530) copy_button=(490 186) search_button=(330 186) 
-keyword_box=(100 186)
-first_row=(150 232)
+setup_caption="中国Vendarro 安装"
+ui=$root/src/forms/tform1.ui
+# Where the first tab page starts inside the tab control, below its tabs: the one
+# place the window definition leaves to the style.
+page_in_tabs=(1 28)
 
 failures=0
 pass() { echo "PASS: $*"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 die() { echo "FAIL: $*"; echo "stopped early"; exit 1; }
+# Polls until the command succeeds; false once SECONDS have passed without.
+wait_until() {
+    local seconds=$1 end
+    shift
+    end=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
 
 rm -rf "$work"
 mkdir -p "$work"
 export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Paths with Chinese in them pass to Wine as UTF-8.
+export LANG=C.UTF-8
 unset QT_QPA_PLATFORM
 
 # A display of our own, with a window manager, so the caption and the close box are
@@ -32,13 +51,14 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
 programs=()
+wm=
 cleanup() {
     wineserver -k 2>/dev/null
-    kill "${programs[@]}" "$wm" "$xvfb" 2>/dev/null
+    kill "${programs[@]}" $wm "$xvfb" 2>/dev/null
     wait 2>/dev/null
 }
 trap cleanup EXIT
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+wait_until 10 xdpyinfo >/dev/null 2>&1 || die "the virtual display did not start"
 openbox >/dev/null 2>&1 &
 wm=$!
 
@@ -72,33 +92,115 @@ done
 ((entry_ok)) && pass "uninstaller registered for the user with name, version, publisher, icon and size"
 
 copies() { compgen -G "$temp/vendarro-*" || true; }
-start_program() {
-    wine "$installed/vendarro.exe" >/dev/null 2>&1 &
+start_program() { # [PROGRAM]
+    wine "${1:-$installed/vendarro.exe}" >/dev/null 2>&1 &
     programs+=($!)
     pid=$!
 }
-wait_window() { # prints the newest window with the caption
-    local windows
-    for _ in $(seq 300); do
-        windows=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null)
-        (($(wc -l <<<"$windows") >= ${1:-1})) && [[ -n $windows ]] && { tail -n 1 <<<"$windows"; return; }
-        sleep 0.1
-    done
+windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+# Prints the newest window with the caption once there are at least COUNT of them.
+# (The conditions below name variables, not positional parameters: wait_until
+# evaluates them with its own.)
+wait_window() { # [COUNT]
+    local count=${1:-1}
+    wait_until 60 eval '(($(windows_named "$caption" | wc -l) >= count))' || return
+    windows_named "$caption" | tail -n 1
 }
-wait_exit() {
-    for _ in $(seq 200); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
+wait_exit() { # PID
+    local process=$1
+    wait_until 20 eval '! kill -0 "$process" 2>/dev/null'
+}
+geometry() { # WINDOW: left top width height on the screen
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+size_of() { geometry "$1" | cut -d' ' -f3-; }
+# The window manager's frame around a program's window: the child of the root that
+# holds it.
+frame_of() {
+    local window=$1 parent
+    local screen_root
+    screen_root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+    while parent=$(xwininfo -id "$window" -tree | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+        [[ -n $parent && $parent != "$screen_root" ]]; do
+        window=$parent
     done
-    return 1
+    echo "$window"
+}
+
+# A control's place in the window, by its name in the window definition: under Wine
+# the controls are drawn by Qt inside one window, with nothing the X side can ask.
+control_rect() { # NAME: left top width height
+    awk -v want="$1" -v tabs_left="${page_in_tabs[0]}" -v tabs_top="${page_in_tabs[1]}" '
+        function value(line) { gsub(/[^0-9]/, "", line); return line + 0 }
+        /<widget / {
+            depth++
+            match($0, /name="[^"]*"/); name[depth] = substr($0, RSTART + 6, RLENGTH - 7)
+            match($0, /class="[^"]*"/); class[depth] = substr($0, RSTART + 7, RLENGTH - 8)
+            x[depth] = 0; y[depth] = 0
+        }
+        /<\/widget>/ { depth-- }
+        /<property name="geometry">/ { geometry = depth }
+        geometry && /<x>/ { x[geometry] = value($0) }
+        geometry && /<y>/ { y[geometry] = value($0) }
+        geometry && /<width>/ { width = value($0) }
+        geometry && /<height>/ {
+            if (name[geometry] == want) {
+                left = 0; top = 0
+                # The window itself is the X window: its own place does not count.
+                for (level = 2; level <= geometry; level++) {
+                    left += x[level]; top += y[level]
+                    if (class[level] == "QTabWidget") { left += tabs_left; top += tabs_top }
+                }
+                print left, top, width, value($0)
+                found = 1
+            }
+            geometry = 0
+        }
+        END { exit !found }' "$ui"
+}
+click_control() { # WINDOW NAME
+    local left top width height
+    read -r left top width height < <(control_rect "$2") || die "no control $2 in $ui"
+    xdotool mousemove --window "$1" $((left + width / 2)) $((top + height / 2)) click 1
+}
+# The first row of the grid: below its header, in the column of first halves.
+click_first_row() {
+    local left top width height
+    read -r left top width height < <(control_rect DBGrid1)
+    xdotool mousemove --window "$1" $((left + 142)) $((top + 26)) click 1
+}
+# A key typed into a window made active first, as a user types: Wine took a key
+# sent straight to a window (xdotool key --window) as held, and repeated it.
+press() { # WINDOW KEY
+    xdotool windowactivate --sync "$1" key "$2"
 }
 clipboard() { xclip -selection clipboard -o 2>/dev/null; }
-# 复制, then OK on the box that says the saying is on the clipboard.
+# The program's message box: a window of its own captioned with the program's name.
+# OK, and wait until it has gone.
+answer_box() {
+    local box
+    wait_until 10 eval 'box=$(windows_named 中国Vendarro | head -n 1); [[ -n $box ]]' || return 1
+    press "$box" Return
+    wait_until 10 eval '[[ -z $(windows_named 中国Vendarro) ]]'
+}
+# 复制, then OK on the box that says the saying is on the clipboard; prints what the
+# clipboard then holds. The clipboard is set from this side first: Wine can miss a
+# change of owner back from it. (xclip stays to serve it, so it must not hold the
+# output of a command substitution open.)
 copy_saying() {
-    xdotool mousemove --window "$1" "${copy_button[@]}" click 1
-    sleep 1
-    xdotool key Return
-    sleep 0.5
+    printf 'before' | xclip -selection clipboard >/dev/null 2>&1
+    click_control "$1" Button_Copy
+    answer_box || fail "复制 showed no box"
+    wait_until 10 eval '[[ $(clipboard) != before ]]'
+    clipboard
+}
+# Types a keyword as a user would, by pasting it into the box, and clicks 搜索.
+search() { # WINDOW KEYWORD
+    printf '%s' "$2" | xclip -selection clipboard >/dev/null 2>&1
+    click_control "$1" searchkeyword
+    press "$1" ctrl+v
+    click_control "$1" Button_Search
 }
 
 # The first run: window, caption, working copy, list order, copy and search.
@@ -107,36 +209,38 @@ window=$(wait_window)
 [[ -n $window ]] || die "the installed program showed no window"
 name=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
 [[ $name == "$caption" ]] && pass "caption '$name'" || fail "caption is '$name'"
-[[ -n $(compgen -G "$temp/vendarro-*/_.db") ]] && pass "working copy in the user's temporary folder" ||
-    fail "no working copy under $temp"
-sleep 1
+wait_until 10 eval '[[ -n $(compgen -G "$temp/vendarro-*/_.db") ]]' &&
+    pass "working copy in the user's temporary folder" || fail "no working copy under $temp"
 [[ -n $screenshot ]] && xwd -root -silent | convert xwd:- "png:$screenshot"
-# The clipboard is set from this side before the program ever owns it: Wine can
-# miss a change of owner back from it.
-printf '显微镜' | xclip -selection clipboard
-xdotool mousemove --window "$window" "${keyword_box[@]}" click 1
-sleep 0.5
-xdotool key ctrl+v
-sleep 0.5
-xdotool mousemove --window "$window" "${search_button[@]}" click 1
-sleep 2
-xdotool mousemove --window "$window" "${first_row[@]}" click 1
-sleep 0.5
-copy_saying "$window"
-found=$(clipboard)
+search "$window" 显微镜
+click_first_row "$window"
+found=$(copy_saying "$window")
 [[ $found == 题目:* && $found == *显微镜* ]] && pass "search for 显微镜 found: $found" || fail "after searching 显微镜 the clipboard is '$found'"
+
+# The fixed single border: the corner cannot be dragged and a double click on the
+# caption does not maximise. The window manager answers within a moment either way.
+read -r frame_left frame_top frame_width frame_height < <(geometry "$(frame_of "$window")")
+xdotool mousemove $((frame_left + frame_width - 2)) $((frame_top + frame_height - 2)) mousedown 1 \
+    mousemove $((frame_left + frame_width + 60)) $((frame_top + frame_height + 40)) \
+    mousemove $((frame_left + frame_width + 100)) $((frame_top + frame_height + 70)) mouseup 1
+wait_until 2 eval '[[ $(size_of "$window") != "543 572" ]]'
+[[ $(size_of "$window") == "543 572" ]] && pass "dragging the corner leaves the window 543 × 572" ||
+    fail "after dragging the corner the window is $(size_of "$window")"
+read -r _ client_top _ _ < <(geometry "$window")
+xdotool mousemove $((frame_left + frame_width / 2)) $(((frame_top + client_top) / 2)) click --repeat 2 --delay 100 1
+wait_until 2 eval '[[ $(size_of "$window") != "543 572" ]]'
+[[ $(size_of "$window") == "543 572" ]] && pass "a double click on the caption leaves the window 543 × 572" ||
+    fail "after a double click on the caption the window is $(size_of "$window")"
 
 # A second run at once, each with its own copy; then 退出 ends the second.
 start_program
 second=$(wait_window 2)
 [[ -n $second && $second != "$window" ]] && pass "a second run shows its own window" || fail "no second window"
-(($(copies | wc -l) == 2)) && pass "two runs, two working copies" || fail "copies: $(copies)"
-xdotool mousemove --window "$second" "${first_row[@]}" click 1
-sleep 0.5
-copy_saying "$second"
-first=$(clipboard)
+wait_until 10 eval '(($(copies | wc -l) == 2))' && pass "two runs, two working copies" || fail "copies: $(copies)"
+click_first_row "$second"
+first=$(copy_saying "$second")
 [[ $first == 题目:阿斗当皇帝* ]] && pass "the full list starts with 阿斗当皇帝: $first" || fail "clipboard after 复制 of the first row: '$first'"
-xdotool mousemove --window "$second" "${quit_button[@]}" click 1
+click_control "$second" Button_Close
 wait_exit "$pid" && pass "退出 ends the program" || fail "退出 did not end the program"
 (($(copies | wc -l) == 1)) && pass "退出 removed its copy only" || fail "copies after 退出: $(copies)"
 
@@ -156,14 +260,79 @@ timeout 60 wineserver -w
 # A forced end leaves a copy; the next run removes it.
 start_program
 window=$(wait_window)
+wait_until 10 eval '[[ -n $(copies) ]]'
 wineserver -k
 wait_exit "$pid"
 [[ -n $(copies) ]] || echo "note: the forced end left no copy to clean up"
 start_program
 window=$(wait_window)
 (($(copies | wc -l) == 1)) && pass "the next run removed the copy a forced end left" || fail "copies: $(copies)"
-xdotool mousemove --window "$window" "${quit_button[@]}" click 1
+click_control "$window" Button_Close
 wait_exit "$pid" && [[ -z $(copies) ]] && pass "and leaves nothing itself" || fail "copies: $(copies)"
+timeout 60 wineserver -w
+
+# Installing or removing while the program runs changes nothing.
+install_state() { (cd "$installed" && find . -printf '%p %s %T@\n' | sort) 2>/dev/null; }
+# The installer's message box is small; its own window, once past the check, is not.
+setup_box() { windows_named "$setup_caption" | while read -r id; do
+    (($(size_of "$id" | cut -d' ' -f1) < 400)) && echo "$id"
+done | head -n 1; }
+setup_page() { windows_named "$setup_caption" | while read -r id; do
+    (($(size_of "$id" | cut -d' ' -f1) >= 400)) && echo "$id"
+done | head -n 1; }
+uninstaller_running() { pgrep -f '~nsu' >/dev/null; }
+start_program
+window=$(wait_window)
+running_pid=$pid
+state=$(install_state)
+wine "$installer" /S >/dev/null 2>&1
+status=$?
+((status != 0)) && [[ $(install_state) == "$state" ]] &&
+    pass "a silent install while the program runs changes nothing and ends with $status" ||
+    fail "a silent install while the program runs ended with $status"
+# The uninstaller works from a copy of itself and ends at once; run in place (_?=),
+# its own exit code comes back.
+wine "$installed/uninstall.exe" /S "_?=$(winepath -w "$installed")" >/dev/null 2>&1
+status=$?
+((status != 0)) && [[ $(install_state) == "$state" ]] &&
+    pass "a silent uninstall while the program runs changes nothing and ends with $status" ||
+    fail "a silent uninstall while the program runs ended with $status"
+wine "$installed/uninstall.exe" /S >/dev/null 2>&1
+wait_until 30 eval '! uninstaller_running'
+[[ $(install_state) == "$state" ]] && pass "so does the uninstaller run as Windows runs it" ||
+    fail "the uninstaller as Windows runs it changed the install"
+wine "$installed/uninstall.exe" >/dev/null 2>&1
+if wait_until 30 eval '[[ -n $(windows_named "中国Vendarro 卸载") ]]'; then
+    press "$(windows_named "中国Vendarro 卸载" | head -n 1)" Escape
+    wait_until 30 eval '! uninstaller_running'
+    [[ $(install_state) == "$state" ]] && pass "the uninstaller asks to close the program first; cancelled, it changes nothing" ||
+        fail "the cancelled uninstaller changed the install"
+else
+    fail "the uninstaller did not ask to close the running program"
+fi
+wine "$installer" >/dev/null 2>&1 &
+setup=$!
+if wait_until 30 eval 'box=$(setup_box); [[ -n $box ]]'; then
+    pass "the installer asks to close the program first"
+    press "$box" Return
+    wait_until 10 eval 'again=$(setup_box); [[ -n $again && $again != "$box" ]]' &&
+        pass "retry while it still runs asks again" || fail "retry while the program runs did not ask again"
+    # Cancel gives up and changes nothing.
+    press "$(setup_box)" Escape
+    wait_until 30 eval '! kill -0 "$setup" 2>/dev/null' &&
+        pass "cancel ends the installer" || fail "cancel did not end the installer"
+    click_control "$window" Button_Close
+    wait_exit "$running_pid" || fail "退出 did not end the program"
+else
+    fail "the installer did not ask to close the running program"
+    click_control "$window" Button_Close
+fi
+wait_exit "$setup" || kill "$setup"
+[[ $(install_state) == "$state" ]] || fail "the cancelled interactive installer changed the install"
+wine "$installer" /S >/dev/null 2>&1
+status=$?
+((status == 0)) && [[ -f $installed/vendarro.exe ]] && pass "once the program has closed, the same silent install succeeds" ||
+    fail "the silent install after the program closed ended with $status"
 timeout 60 wineserver -w
 
 # Silent uninstall: every file and key the installer made goes.
@@ -171,7 +340,7 @@ wine "$installed/uninstall.exe" /S >/dev/null 2>&1
 timeout 60 wineserver -w
 # The uninstaller runs a copy of itself from the temporary folder, which Windows
 # deletes at the next start; a restart of the prefix does what that start does.
-for _ in $(seq 100); do [[ -e $installed ]] || break; sleep 0.1; done
+wait_until 10 eval '[[ ! -e $installed ]]'
 timeout 60 wineserver -w
 wineboot --restart >/dev/null 2>&1
 timeout 60 wineserver -w
@@ -181,6 +350,34 @@ extra=$(comm -13 <(echo "$before") <(echo "$after") | grep -v '/Temp/~nsu[0-9]*\
 [[ -z $extra ]] && pass "the uninstaller leaves nothing" || fail "left after uninstalling: $extra"
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall key is still there" ||
     pass "the uninstall key is gone"
+
+# The portable zip, unpacked where a user in China may put it, for a user whose
+# temporary folder sits under a user name in Chinese.
+portable='C:\绿色 软件\Vendarro 1.0'
+portable_unix=$(winepath -u "$portable" 2>/dev/null)
+mkdir -p "$work/unzipped"
+unzip -q "$zip" -d "$work/unzipped" && mkdir -p "$(dirname "$portable_unix")" &&
+    mv "$work/unzipped/Vendarro" "$portable_unix" || die "could not unpack $zip into $portable"
+chinese_temp='C:\users\张 三\AppData\Local\Temp'
+chinese_temp_unix=$(winepath -u "$chinese_temp" 2>/dev/null)
+mkdir -p "$chinese_temp_unix"
+for variable in TEMP TMP; do
+    wine reg add 'HKCU\Environment' /v $variable /d "$chinese_temp" /f >/dev/null 2>&1 ||
+        die "could not set $variable"
+done
+timeout 60 wineserver -w
+start_program "$portable\\vendarro.exe"
+window=$(wait_window)
+[[ -n $window ]] && pass "the zip runs from $portable" || die "the zip showed no window from $portable"
+wait_until 10 eval '[[ -n $(compgen -G "$chinese_temp_unix/vendarro-*/_.db") ]]' &&
+    pass "its working copy is under $chinese_temp" || fail "no working copy under $chinese_temp"
+search "$window" 显微镜
+click_first_row "$window"
+found=$(copy_saying "$window")
+[[ $found == 题目:*显微镜* ]] && pass "search and copy from there: $found" || fail "from the zip the clipboard is '$found'"
+click_control "$window" Button_Close
+wait_exit "$pid" && [[ -z $(ls -A "$chinese_temp_unix") ]] && pass "退出 leaves nothing in $chinese_temp" ||
+    fail "left in $chinese_temp: $(ls -A "$chinese_temp_unix")"
 
 echo "$failures failed"
 ((failures == 0))

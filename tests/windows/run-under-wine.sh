@@ -8,38 +8,61 @@ program=$1
 shift
 build=$(cd "$(dirname "$program")" && while [[ ! -f CMakeCache.txt && $PWD != / ]]; do cd ..; done && pwd)
 qt_prefix=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$build/CMakeCache.txt")
+die() {
+    echo "run-under-wine: $*" >&2
+    exit 1
+}
 
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The libraries the programs link: Qt and SQLite from the toolchain, the compiler's runtime.
-runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-export WINEPATH="$(winepath -w "$qt_prefix/bin" 2>/dev/null);$(winepath -w "$runtime" 2>/dev/null);$(winepath -w /usr/x86_64-w64-mingw32/lib 2>/dev/null)"
-# The offscreen platform finds fonts in one folder of its own: the host's Chinese and
-# Latin faces, as Wine's windows platform would see them.
+# The libraries the programs link: Qt and SQLite from the toolchain, and the
+# compiler's runtime wherever the compiler says it keeps each part.
+folders=("$qt_prefix/bin")
+for library in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    path=$(x86_64-w64-mingw32-g++-posix -print-file-name=$library)
+    [[ -f $path ]] || die "the compiler has no $library"
+    folders+=("$(dirname "$(realpath "$path")")")
+done
+WINEPATH=
+for folder in $(printf '%s\n' "${folders[@]}" | sort -u); do
+    WINEPATH+="$(winepath -w "$folder" 2>/dev/null);"
+done
+export WINEPATH
+
+# The offscreen platform finds fonts in one folder of its own: the faces the Song
+# list and Qt's fallbacks would find on a Windows desktop, as the host's font
+# configuration names them (Wine's windows platform sees the host's faces itself).
 fonts=$build/wine-fonts
 if [[ ! -d $fonts ]]; then
-    mkdir -p "$fonts"
-    for face in /usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc \
-        /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc \
-        /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf; do
-        [[ -f $face ]] && ln -sf "$face" "$fonts/"
+    mkdir -p "$fonts.tmp"
+    for face in 'Noto Serif CJK SC' 'Noto Serif CJK SC:bold' 'Noto Sans CJK SC' 'Noto Sans CJK SC:bold' \
+        'AR PL UMing CN' 'DejaVu Sans' 'DejaVu Sans:bold'; do
+        file=$(fc-match -f '%{file}' "$face")
+        [[ -f $file ]] && ln -sf "$file" "$fonts.tmp/"
     done
+    mv "$fonts.tmp" "$fonts"
 fi
 
 # One prefix for the whole run, made by the first test that needs it. Wine passes
 # no QT_ variable from this side, so the prefix's own environment carries them:
-# the offscreen platform, its fonts, and no chatter from it.
+# the offscreen platform, its fonts, and no chatter from it. Windows are made by
+# Wine's null driver, so a suite on Windows' own platform needs no display either.
+# A prefix that failed to come up is never marked ready: the next test tries again.
 (
     flock 9
     if [[ ! -f $WINEPREFIX/.vendarro-ready ]]; then
-        wineboot --init >/dev/null 2>&1
-        for setting in QT_QPA_PLATFORM=offscreen "QT_QPA_FONTDIR=$(winepath -w "$fonts" 2>/dev/null)" \
-            "QT_LOGGING_RULES=qt.qpa.*=false"; do
-            wine reg add 'HKCU\Environment' /v "${setting%%=*}" /d "${setting#*=}" /f >/dev/null 2>&1
-        done
+        wineboot --init >"$build/wineboot.log" 2>&1 ||
+            die "wineboot --init failed for $WINEPREFIX (see $build/wineboot.log)"
+        set_value() {
+            wine reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1 || die "could not set $2 in $1 of $WINEPREFIX"
+        }
+        set_value 'HKCU\Environment' QT_QPA_PLATFORM offscreen
+        set_value 'HKCU\Environment' QT_QPA_FONTDIR "$(winepath -w "$fonts" 2>/dev/null)"
+        set_value 'HKCU\Environment' QT_LOGGING_RULES 'qt.qpa.*=false'
+        set_value 'HKCU\Software\Wine\Drivers' Graphics null
         wineserver -w
         touch "$WINEPREFIX/.vendarro-ready"
     fi
-) 9>"$build/wineprefix.lock"
+) 9>"$build/wineprefix.lock" || exit 1
 
 # Output that a Wine process writes to a pipe can get lost; a file keeps it.
 log=$(mktemp "$build/wine-test-XXXXXX.txt")

@@ -46,7 +46,7 @@ step() { echo "== toolchain: $*" >&2; }
 # same on every system), so that programs run from the prefix speak as shipped.
 add_data() {
     mkdir -p "$prefix/licenses" "$prefix/translations"
-    cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$prefix/translations/"
+    cp "$(qmake6 -query QT_INSTALL_TRANSLATIONS)/qtbase_zh_CN.qm" "$prefix/translations/"
     cp "$cache/src/qt6-base/LICENSES/LGPL-3.0-only.txt" "$cache/src/qt6-base/LICENSES/GPL-3.0-only.txt" \
         "$prefix/licenses/"
     cp "$cache/src/sqlite3/LICENSE.md" "$prefix/licenses/SQLite.md"

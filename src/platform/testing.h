@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// What the tests ask of the system beyond what the program needs. Linked into the
+// tests only, never into the program.
+namespace platform::testing
+{
+
+// Sets an environment variable of this process, for it and what it starts, to the
+// whole of value. On Windows that takes the wide-character environment: Qt's
+// qputenv passes local 8-bit text, which cannot hold a folder named in Chinese
+// where the code page has no Chinese. An empty value removes the variable.
+bool setEnvironmentVariable(const char* name, const QString& value);
+
+// What the system's frame of a shown top-level window lets the user do. On Linux
+// the window manager draws the frame and keeps no such bits: known is false there.
+struct Frame {
+    bool known = false;
+    bool sizingEdge = false;
+    bool maximizeBox = false;
+    bool minimizeBox = false;
+    bool systemMenu = false;
+};
+Frame frameOf(quintptr nativeWindow);
+
+} // namespace platform::testing
