@@ -57,7 +57,7 @@ private Q_SLOTS:
         m_window.start();
         QVERIFY(m_window.boxes().all().isEmpty());
         QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
-        QCOMPARE(QFileInfo(QFileInfo(m_window.form().WorkingDatabasePath()).path()).path(),
+        QCOMPARE(QFileInfo(QFileInfo(workingDatabasePathOf(m_window.form())).path()).path(),
                  temporary);
 
         m_window.search(QStringLiteral("皇帝"));
