@@ -277,7 +277,8 @@ install_state() { (cd "$installed" && find . -printf '%p %s %T@\n' | sort) 2>/de
 setup_box() { windows_named "$setup_caption" | while read -r id; do
     (($(size_of "$id" | cut -d' ' -f1) < 400)) && echo "$id"
 done | head -n 1; }
-setup_page() { windows_named "$setup_caption" | while read -r id; do
+# Its pages' caption ends with a space, which the box's does not.
+setup_page() { windows_named "$setup_caption *" | while read -r id; do
     (($(size_of "$id" | cut -d' ' -f1) >= 400)) && echo "$id"
 done | head -n 1; }
 uninstaller_running() { pgrep -f '~nsu' >/dev/null; }
@@ -321,14 +322,41 @@ if wait_until 30 eval 'box=$(setup_box); [[ -n $box ]]'; then
     press "$(setup_box)" Escape
     wait_until 30 eval '! kill -0 "$setup" 2>/dev/null' &&
         pass "cancel ends the installer" || fail "cancel did not end the installer"
-    click_control "$window" Button_Close
-    wait_exit "$running_pid" || fail "退出 did not end the program"
 else
     fail "the installer did not ask to close the running program"
-    click_control "$window" Button_Close
 fi
 wait_exit "$setup" || kill "$setup"
 [[ $(install_state) == "$state" ]] || fail "the cancelled interactive installer changed the install"
+# Asked again, the user closes the program and retries: the installer goes on,
+# installs, and its last page starts the program it installed.
+wine "$installer" >/dev/null 2>&1 &
+setup=$!
+if wait_until 30 eval 'box=$(setup_box); [[ -n $box ]]'; then
+    click_control "$window" Button_Close
+    wait_exit "$running_pid" || fail "退出 did not end the program"
+    press "$box" Return
+    if wait_until 30 eval 'page=$(setup_page); [[ -n $page ]]'; then
+        pass "once the program has closed, retry goes on to the installer's first page"
+        uninstaller_made=$(stat -c %Y "$installed/uninstall.exe")
+        press "$page" Return
+        # The uninstaller is written after every file; the last page follows.
+        wait_until 60 eval '[[ $(stat -c %Y "$installed/uninstall.exe") != "$uninstaller_made" ]]' &&
+            wait_until 60 eval '! kill -0 "$setup" 2>/dev/null ||
+                { page=$(setup_page); [[ -n $page ]] && press "$page" Return; false; }' &&
+            [[ $(install_state) != "$state" && -f $installed/vendarro.exe ]] &&
+            pass "安装 installs and 完成 ends the installer" || fail "the installer did not install and end"
+        window=$(wait_window) && pass "its last page starts the installed program" ||
+            fail "the installer's last page did not start the program"
+        [[ -n $window ]] && click_control "$window" Button_Close
+        wait_until 20 eval '[[ -z $(windows_named "$caption") ]]' || fail "the started program did not end on 退出"
+    else
+        fail "after the program closed, retry did not go on"
+    fi
+else
+    fail "the installer did not ask again while the program ran"
+    click_control "$window" Button_Close
+fi
+wait_exit "$setup" || kill "$setup"
 wine "$installer" /S >/dev/null 2>&1
 status=$?
 ((status == 0)) && [[ -f $installed/vendarro.exe ]] && pass "once the program has closed, the same silent install succeeds" ||
