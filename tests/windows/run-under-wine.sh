@@ -14,41 +14,28 @@ die() {
 }
 
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The libraries the programs link: Qt and SQLite from the toolchain, and the
-# compiler's runtime wherever the compiler says it keeps each part.
-folders=("$qt_prefix/bin")
-for library in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
-    path=$(x86_64-w64-mingw32-g++-posix -print-file-name=$library)
-    [[ -f $path ]] || die "the compiler has no $library"
-    folders+=("$(dirname "$(realpath "$path")")")
-done
-WINEPATH=
-for folder in $(printf '%s\n' "${folders[@]}" | sort -u); do
-    WINEPATH+="$(winepath -w "$folder" 2>/dev/null);"
-done
-export WINEPATH
-
-# The offscreen platform finds fonts in one folder of its own: the faces the Song
-# list and Qt's fallbacks would find on a Windows desktop, as the host's font
-# configuration names them (Wine's windows platform sees the host's faces itself).
-fonts=$build/wine-fonts
-if [[ ! -d $fonts ]]; then
-    mkdir -p "$fonts.tmp"
-    for face in 'Noto Serif CJK SC' 'Noto Serif CJK SC:bold' 'Noto Sans CJK SC' 'Noto Sans CJK SC:bold' \
-        'AR PL UMing CN' 'DejaVu Sans' 'DejaVu Sans:bold'; do
-        file=$(fc-match -f '%{file}' "$face")
-        [[ -f $file ]] && ln -sf "$file" "$fonts.tmp/"
-    done
-    mv "$fonts.tmp" "$fonts"
-fi
-
-# One prefix for the whole run, made by the first test that needs it. Wine passes
-# no QT_ variable from this side, so the prefix's own environment carries them:
-# the offscreen platform, its fonts, and no chatter from it. Windows are made by
-# Wine's null driver, so a suite on Windows' own platform needs no display either.
+# One prefix and one font folder for the whole run, made by the first test that
+# needs them while the tests started beside it wait. Wine passes no QT_ variable
+# from this side, so the prefix's own environment carries them: the offscreen
+# platform, its fonts, and no chatter from it. Windows are made by Wine's null
+# driver, so a suite on Windows' own platform needs no display either.
 # A prefix that failed to come up is never marked ready: the next test tries again.
+fonts=$build/wine-fonts
 (
     flock 9
+    # The offscreen platform finds fonts in one folder of its own: the faces the Song
+    # list and Qt's fallbacks would find on a Windows desktop, as the host's font
+    # configuration names them (Wine's windows platform sees the host's faces itself).
+    if [[ ! -d $fonts ]]; then
+        rm -rf "$fonts.tmp"
+        mkdir -p "$fonts.tmp"
+        for face in 'Noto Serif CJK SC' 'Noto Serif CJK SC:bold' 'Noto Sans CJK SC' 'Noto Sans CJK SC:bold' \
+            'AR PL UMing CN' 'DejaVu Sans' 'DejaVu Sans:bold'; do
+            file=$(fc-match -f '%{file}' "$face")
+            [[ -f $file ]] && ln -sf "$file" "$fonts.tmp/"
+        done
+        mv "$fonts.tmp" "$fonts"
+    fi
     if [[ ! -f $WINEPREFIX/.vendarro-ready ]]; then
         wineboot --init >"$build/wineboot.log" 2>&1 ||
             die "wineboot --init failed for $WINEPREFIX (see $build/wineboot.log)"
@@ -64,10 +51,31 @@ fi
     fi
 ) 9>"$build/wineprefix.lock" || exit 1
 
+# The libraries the programs link: Qt and SQLite from the toolchain, and the
+# compiler's runtime wherever the compiler says it keeps each part. Named by Wine
+# only once the prefix is ready: winepath racing the prefix's making named nothing,
+# and the test could not start (53, without a word).
+folders=("$qt_prefix/bin")
+for library in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    path=$(x86_64-w64-mingw32-g++-posix -print-file-name=$library)
+    [[ -f $path ]] || die "the compiler has no $library"
+    folders+=("$(dirname "$(realpath "$path")")")
+done
+WINEPATH=
+for folder in $(printf '%s\n' "${folders[@]}" | sort -u); do
+    windows_folder=$(winepath -w "$folder" 2>/dev/null)
+    [[ -n $windows_folder ]] || die "Wine gave no name for $folder"
+    WINEPATH+="$windows_folder;"
+done
+export WINEPATH
+
 # Output that a Wine process writes to a pipe can get lost; a file keeps it.
 log=$(mktemp "$build/wine-test-XXXXXX.txt")
-trap 'rm -f "$log"' EXIT
-wine "$program" "$@" -o "$(winepath -w "$log"),txt" </dev/null >/dev/null 2>&1
+errors=$(mktemp "$build/wine-errors-XXXXXX.txt")
+trap 'rm -f "$log" "$errors"' EXIT
+wine "$program" "$@" -o "$(winepath -w "$log"),txt" </dev/null >/dev/null 2>"$errors"
 status=$?
 cat "$log"
+# A program that ends before its log is written leaves only what Wine said.
+((status == 0)) || { echo "run-under-wine: $(basename "$program") ended with $status"; cat "$errors"; }
 exit $status
