@@ -69,10 +69,11 @@ public:
 
         // The references read the same working copy through their own connections,
         // with the engine's own LIKE.
-        if (!m_raw.open(m_form->findChild<WorkingDatabase*>()->WorkingDatabasePath()))
+        const QString workingCopy = m_form->findChild<WorkingDatabase*>()->WorkingDatabasePath();
+        if (!m_raw.open(workingCopy))
             qFatal("cannot open the working copy");
         ADOConnection connection;
-        connection.setDatabasePath(m_form->findChild<WorkingDatabase*>()->WorkingDatabasePath());
+        connection.setDatabasePath(workingCopy);
         ADOQuery rows(&connection);
         if (!rows.openAllSayings())
             qFatal("cannot read the working copy");

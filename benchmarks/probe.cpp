@@ -4,6 +4,7 @@
 // Reports the moment of its first paint and of "ready" (every row in the model)
 // on stdout, quits, and reports its peak memory.
 #include "adoqueryprobe.h"
+#include "clock.h"
 #include "db/adoquery.h"
 #include "forms/application.h"
 #include "forms/messagebox.h"
@@ -17,7 +18,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
@@ -28,14 +28,6 @@ namespace
 qint64 microseconds(const timeval& time)
 {
     return qint64(time.tv_sec) * 1'000'000 + time.tv_usec;
-}
-
-// The benchmark reads the same clock, so the two processes' moments compare.
-qint64 monotonicNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 // What the fair window's grid shows: a screenful of sayings, fixed here.

@@ -1,23 +1,16 @@
 #include "startup.h"
 
+#include "clock.h"
+
 #include <QByteArray>
 #include <QProcess>
 
-#include <chrono>
 #include <functional>
 
 namespace startup
 {
 namespace
 {
-
-// The probe reads the same clock, so the two processes' moments compare.
-qint64 monotonicNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool fail(QString* error, const QString& message)
 {

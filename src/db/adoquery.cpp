@@ -118,7 +118,8 @@ bool ADOQuery::readRows(Sqlite::Statement& statement, int limit, QList<Field>& f
         for (int index = 0; index < fields.size(); ++index) {
             Field& field = fields[index];
             Cell& cell = field.cells.emplace_back();
-            switch (statement.columnType(index)) {
+            const Sqlite::Statement::Type type = statement.columnType(index);
+            switch (type) {
             case Sqlite::Statement::Type::Integer:
                 cell.kind = Cell::Integer;
                 cell.integer = statement.columnInt64(index);
@@ -129,7 +130,7 @@ bool ADOQuery::readRows(Sqlite::Statement& statement, int limit, QList<Field>& f
                 break;
             case Sqlite::Statement::Type::Text:
             case Sqlite::Statement::Type::Blob: {
-                const bool text = statement.columnType(index) == Sqlite::Statement::Type::Text;
+                const bool text = type == Sqlite::Statement::Type::Text;
                 const QByteArrayView bytes =
                     text ? statement.columnText(index) : statement.columnBlob(index);
                 cell.kind = text ? Cell::Text : Cell::Blob;

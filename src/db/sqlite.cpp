@@ -7,21 +7,6 @@
 namespace Sqlite
 {
 
-Database::Database(Database&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, nullptr)), m_lastError(other.m_lastError)
-{
-}
-
-Database& Database::operator=(Database&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_handle = std::exchange(other.m_handle, nullptr);
-        m_lastError = other.m_lastError;
-    }
-    return *this;
-}
-
 bool Database::open(const QString& path, Mode mode)
 {
     close();
@@ -77,23 +62,6 @@ bool Database::fail(int code)
 Statement::~Statement()
 {
     finalize();
-}
-
-Statement::Statement(Statement&& other) noexcept
-    : m_statement(std::exchange(other.m_statement, nullptr)),
-      m_handle(std::exchange(other.m_handle, nullptr)), m_lastError(other.m_lastError)
-{
-}
-
-Statement& Statement::operator=(Statement&& other) noexcept
-{
-    if (this != &other) {
-        finalize();
-        m_statement = std::exchange(other.m_statement, nullptr);
-        m_handle = std::exchange(other.m_handle, nullptr);
-        m_lastError = other.m_lastError;
-    }
-    return *this;
 }
 
 bool Statement::prepare(Database& database, QStringView sql)

@@ -24,8 +24,6 @@ public:
 
     Database() = default;
     ~Database() { close(); }
-    Database(Database&& other) noexcept;
-    Database& operator=(Database&& other) noexcept;
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
@@ -61,13 +59,10 @@ public:
 
     Statement() = default;
     ~Statement();
-    Statement(Statement&& other) noexcept;
-    Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     bool prepare(Database& database, QStringView sql);
-    bool isPrepared() const { return m_statement != nullptr; }
     void finalize();
 
     // Back before the first row with no values bound and no error: the statement
