@@ -1,8 +1,8 @@
 #include "interactions.h"
+#include "rawread.h"
 
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
-#include "db/rawread.h"
 #include "db/statements.h"
 #include "db/workingdatabase.h"
 #include "forms/messagebox.h"
@@ -152,6 +152,11 @@ double timeClick(const Bench& bench, const char* button)
     return msSince(timer);
 }
 
+// The reference for the search: the one LIKE statement of the keyword as typed, as
+// any program built on SQLite would run it.
+constexpr QStringView likeStatement =
+    u"Select 编号,标题,内容 from data where 标题 like ?1 or 内容 like ?1";
+
 QString pattern(const QString& keyword)
 {
     return QLatin1Char('%') + keyword + QLatin1Char('%');
@@ -183,7 +188,7 @@ Search sampleSearch(const Keyword& keyword)
     // The SQL the click runs as typed, alone: with no match, the full list comes
     // back too, unless the keyword is found by what it means.
     timer.start();
-    if (bench.rawQuery(Statements::matchingSayings, pattern(keyword.text)) == 0 && !keyword.meant)
+    if (bench.rawQuery(likeStatement, pattern(keyword.text)) == 0 && !keyword.meant)
         bench.rawQuery(Statements::allSayings);
     sample.rawMs = msSince(timer);
 
@@ -231,7 +236,7 @@ int matchCount(const Keyword& keyword)
 {
     const Bench& bench = instance();
     if (!keyword.meant)
-        return bench.rawQuery(Statements::matchingSayings, pattern(keyword.text));
+        return bench.rawQuery(likeStatement, pattern(keyword.text));
     bench.control<QLineEdit>("searchkeyword")->setText(keyword.text);
     bench.control<QPushButton>("Button_Search")->click();
     settle();

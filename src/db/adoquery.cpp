@@ -9,7 +9,7 @@
 #include <climits>
 
 ADOQuery::ADOQuery(ADOConnection* connection, QObject* parent)
-    : QObject(parent), m_connection(connection), m_rules(connection)
+    : QObject(parent), m_connection(connection)
 {
     connect(connection, &ADOConnection::aboutToClose, this, &ADOQuery::close);
 }
@@ -24,36 +24,19 @@ bool ADOQuery::openAllSayings()
     return open(Statements::allSayings);
 }
 
-bool ADOQuery::openMatching(const QString& keyword)
+bool ADOQuery::open(QStringView statement, const QStringList& parameters)
 {
-    // A rule that finds nothing leaves the shown rows in place: all of them.
-    fetchAll();
-    const Found asTyped = openFound(m_rules.asTyped(keyword), false);
-    if (asTyped != Found::Nothing)
-        return asTyped == Found::Rows;
-    const std::optional<KeywordRules::Attempt> meant = m_rules.meant(keyword);
-    if (!meant) {
-        m_lastError = m_rules.lastError();
-        close();
-        return false;
-    }
-    if (!meant->statement.isEmpty())
-        return openFound(*meant, true) != Found::Failed;
-    showRows(std::exchange(m_nothingFound, {}), 0, 0, nullptr);
-    return true;
-}
-
-ADOQuery::Found ADOQuery::openFound(const KeywordRules::Attempt& attempt, bool lastRule)
-{
-    // The keyword travels as bound parameters: whatever is typed stays text.
+    // A statement still part-way through its rows would hold the old result open.
+    finishPending();
+    // Whatever is typed travels as bound parameters and stays text.
     const int firstRows = std::exchange(m_firstRows, -1);
     QList<Field> fields;
     int read = 0;
     std::optional<int> counted;
-    Sqlite::Statement* query = m_connection->statement(attempt.statement);
+    Sqlite::Statement* query = m_connection->statement(statement);
     if (!query) {
         m_lastError = m_connection->lastError();
-    } else if (!query->bindAll(attempt.parameters)) {
+    } else if (!query->bindAll(parameters)) {
         m_lastError = query->lastError();
     } else {
         for (int field = 0; field < query->columnCount(); ++field)
@@ -65,7 +48,7 @@ ADOQuery::Found ADOQuery::openFound(const KeywordRules::Attempt& attempt, bool l
         else if (done)
             counted = read;
         else
-            counted = countRows(attempt.statement, attempt.parameters);
+            counted = countRows(statement, parameters);
     }
     if (!counted || read == *counted) {
         if (query)
@@ -74,22 +57,10 @@ ADOQuery::Found ADOQuery::openFound(const KeywordRules::Attempt& attempt, bool l
     }
     if (!counted) {
         close();
-        return Found::Failed;
+        return false;
     }
-    if (*counted == 0 && !lastRule) {
-        m_nothingFound = std::move(fields);
-        return Found::Nothing;
-    }
-    showRows(std::move(fields), read, *counted, query, &attempt);
-    return *counted == 0 ? Found::Nothing : Found::Rows;
-}
-
-bool ADOQuery::open(QStringView statement, const QStringList& parameters)
-{
-    // A statement still part-way through its rows would hold the old result open.
-    finishPending();
-    return openFound({KeywordRules::Rule::AsTyped, statement.toString(), parameters, {}}, true) !=
-           Found::Failed;
+    showRows(std::move(fields), read, *counted, query);
+    return true;
 }
 
 std::optional<int> ADOQuery::countRows(QStringView statement, const QStringList& parameters)
@@ -178,15 +149,10 @@ void ADOQuery::setCell(Field& field, Cell& cell, const QVariant& value)
     field.bytes.append(bytes);
 }
 
-void ADOQuery::showRows(QList<Field> fields, int read, int counted, Sqlite::Statement* pending,
-                        const KeywordRules::Attempt* found)
+void ADOQuery::showRows(QList<Field> fields, int read, int counted, Sqlite::Statement* pending)
 {
     // The old rows give way to the new in one step: one reset for the grid, not two.
     Q_EMIT aboutToReset();
-    // A search that finds nothing is told as the keyword typed, and marks nothing.
-    const bool rowsFound = found && counted > 0;
-    m_matchedBy = rowsFound ? found->rule : KeywordRules::Rule::AsTyped;
-    m_highlight = rowsFound ? found->highlight : KeywordHighlight();
     m_fields = std::move(fields);
     m_rows = counted;
     m_read = read;
@@ -266,7 +232,6 @@ void ADOQuery::close()
         return;
     Q_EMIT aboutToReset();
     m_active = false;
-    m_highlight = {};
     m_fields.clear();
     m_rows = 0;
     m_read = 0;

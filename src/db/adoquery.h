@@ -1,8 +1,6 @@
 #pragma once
 
 #include "db/databaseerror.h"
-#include "db/keywordmatch.h"
-#include "db/keywordrules.h"
 
 #include <QList>
 #include <QObject>
@@ -34,17 +32,11 @@ public:
     explicit ADOQuery(ADOConnection* connection, QObject* parent = nullptr);
     ~ADOQuery() override;
 
-    // Each replaces the rows and makes the first one current; false, with
-    // lastError(), when the engine fails.
+    // Each replaces the rows with the statement's, its parameters bound in order
+    // from the first, and makes the first one current; false, with lastError(),
+    // when the engine fails.
     bool openAllSayings();
-    // The sayings with the keyword in either half, % and _ in it wildcards; when
-    // that finds none, the sayings it may have meant (KeywordRules). The list is
-    // empty only when nothing finds any.
-    bool openMatching(const QString& keyword);
-    // How the last open found its rows: AsTyped for every open but a search's.
-    KeywordRules::Rule matchedBy() const { return m_matchedBy; }
-    // The runs of a text that the search's keyword matched; none after other opens.
-    const KeywordHighlight& highlight() const { return m_highlight; }
+    bool open(QStringView statement, const QStringList& parameters = {});
     void close();
     DatabaseError lastError() const { return m_lastError; }
 
@@ -99,20 +91,12 @@ private:
         QByteArray bytes;
     };
 
-    // Runs the statement with its parameters bound in order, from the first.
-    bool open(QStringView statement, const QStringList& parameters = {});
-    // A search's statement: its rows replace the snapshot, unless there are none and
-    // more rules are left to try; then the snapshot stays and the empty result waits
-    // in m_nothingFound.
-    enum class Found { Failed, Nothing, Rows };
-    Found openFound(const KeywordRules::Attempt& attempt, bool lastRule);
     std::optional<int> countRows(QStringView statement, const QStringList& parameters);
     // Appends up to limit rows (all with a negative limit) to fields, counting them
     // in rows; true once the statement is done: at its end, or failed.
     static bool readRows(Sqlite::Statement& statement, int limit, QList<Field>& fields, int& rows);
     static void setCell(Field& field, Cell& cell, const QVariant& value);
-    void showRows(QList<Field> fields, int read, int counted, Sqlite::Statement* pending,
-                  const KeywordRules::Attempt* found = nullptr);
+    void showRows(QList<Field> fields, int read, int counted, Sqlite::Statement* pending);
     void finishPending();                      // lets go of the statement's hold on the database
     bool ensureCell(int row, int field) const; // reading put-off rows when needed
     void resetViewsLater();
@@ -129,8 +113,4 @@ private:
     std::function<void()> m_completed;
     int m_current = -1;
     DatabaseError m_lastError;
-    KeywordRules m_rules;
-    KeywordRules::Rule m_matchedBy = KeywordRules::Rule::AsTyped;
-    KeywordHighlight m_highlight;
-    QList<Field> m_nothingFound; // the fields of a search's empty result, not yet shown
 };

@@ -43,17 +43,9 @@ QVariant DataSource::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    // Found when a cell is drawn: only the cells on screen are ever looked at.
-    const int field = index.column() + firstShownField;
-    if (role == MatchedSpansRole) {
-        const KeywordHighlight& highlight = m_query->highlight();
-        if (highlight.isNull())
-            return {};
-        return QVariant::fromValue(highlight.spans(m_query->text(index.row(), field)));
-    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    return m_query->text(index.row(), field);
+    return m_query->text(index.row(), index.column() + firstShownField);
 }
 
 QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const

@@ -16,10 +16,6 @@ class DataSource : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    // A cell's runs the keyword of the search matched, as TextSpans; none after a
-    // list that no keyword chose.
-    enum Role { MatchedSpansRole = Qt::UserRole + 1 };
-
     explicit DataSource(ADOQuery* query, QObject* parent = nullptr);
 
     // How big a header section with this text is. Given, the model answers a view's

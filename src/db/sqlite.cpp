@@ -129,6 +129,13 @@ bool Statement::bindInteger(int position, qint64 value)
     return status == SQLITE_OK || fail(status);
 }
 
+bool Statement::bindPointer(int position, const void* pointer, const char* type)
+{
+    const int status =
+        sqlite3_bind_pointer(m_statement, position, const_cast<void*>(pointer), type, nullptr);
+    return status == SQLITE_OK || fail(status);
+}
+
 bool Statement::bindValue(int position, const QVariant& value)
 {
     int status;

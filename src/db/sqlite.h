@@ -74,6 +74,10 @@ public:
     bool bindText(int position, QStringView text); // a null text binds NULL
     bool bindInteger(int position, qint64 value);
     bool bindValue(int position, const QVariant& value); // as the engine's nearest kind
+    // An object of the caller's for a function of the connection's SQL, which takes it
+    // back by the same type name; SQL text can never make one. The caller keeps it
+    // alive until the statement is reset.
+    bool bindPointer(int position, const void* pointer, const char* type);
 
     Step step();
 

@@ -3,11 +3,13 @@
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
 #include "db/res.h"
+#include "db/sayingsearch.h"
 #include "db/workingcopy.h"
 
 WorkingDatabase::WorkingDatabase(QObject* parent)
     : QObject(parent), m_workingCopy(std::make_unique<WorkingCopy>()),
-      m_connection(new ADOConnection(this)), m_query(new ADOQuery(m_connection, this))
+      m_connection(new ADOConnection(this)), m_query(new ADOQuery(m_connection, this)),
+      m_search(new SayingSearch(m_connection, m_query, this))
 {
 }
 

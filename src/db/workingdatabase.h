@@ -7,6 +7,7 @@
 
 class ADOConnection;
 class ADOQuery;
+class SayingSearch;
 class WorkingCopy;
 
 // The run's working database: the embedded one written out into the run's own
@@ -22,6 +23,7 @@ public:
 
     ADOConnection* connection() const { return m_connection; }
     ADOQuery* query() const { return m_query; }
+    SayingSearch* search() const { return m_search; }
 
     // Makes the working copy, writes the embedded database into it and points the
     // connection at it; false, with errorString(), when any step fails.
@@ -37,5 +39,6 @@ private:
     std::unique_ptr<WorkingCopy> m_workingCopy;
     ADOConnection* m_connection;
     ADOQuery* m_query;
+    SayingSearch* m_search;
     QString m_errorString;
 };

@@ -5,8 +5,9 @@
 
 #include "db/adoquery.h"
 #include "db/datasource.h"
-#include "forms/celltipdelegate.h"
+#include "db/workingdatabase.h"
 #include "forms/eventhook.h"
+#include "forms/gridcelldelegate.h"
 #include "ui_tform1.h"
 
 #include <QHeaderView>
@@ -18,9 +19,9 @@ void TForm1::bindGridToDataSource()
     ui->DBGrid1->setModel(DataSource1);
 }
 
-void TForm1::showTipsOnCutCells()
+void TForm1::markMatchesAndTipCutCells()
 {
-    ui->DBGrid1->setItemDelegate(new CellTipDelegate(ui->DBGrid1));
+    ui->DBGrid1->setItemDelegate(new GridCellDelegate(m_database->search(), ui->DBGrid1));
 }
 
 void TForm1::keepHeadersAsLabels()

@@ -1,8 +1,10 @@
 #include "forms/search.h"
 
 #include "db/adoquery.h"
+#include "db/sayingsearch.h"
 #include "forms/clickfilter.h"
 #include "forms/messagebox.h"
+#include "forms/statuspanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,9 +28,10 @@ QString foundByNote(KeywordRules::Rule rule)
 }
 } // namespace
 
-KeywordSearch::KeywordSearch(QLineEdit* keywordBox, QLabel* status, ADOQuery* query,
-                             QWidget* window)
-    : QObject(window), m_keywordBox(keywordBox), m_status(status), m_query(query), m_window(window)
+KeywordSearch::KeywordSearch(QLineEdit* keywordBox, QLabel* status, SayingSearch* search,
+                             ADOQuery* query, QWidget* window)
+    : QObject(window), m_keywordBox(keywordBox), m_status(status), m_search(search), m_query(query),
+      m_window(window)
 {
     // A double click is two clicks here, and each empties the box.
     connect(ClickFilter::on(keywordBox), &ClickFilter::clicked, this,
@@ -48,15 +51,16 @@ bool KeywordSearch::SearchSayings()
         return false;
     }
 
-    if (!m_query->openMatching(keyword)) {
-        MessageBox::showDatabaseError(m_window, m_query->lastError());
+    if (!m_search->find(keyword)) {
+        MessageBox::showDatabaseError(m_window, m_search->lastError());
         return false;
     }
-    m_status->setText(QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") +
-                      QString::number(m_query->recordCount()) + QStringLiteral("条") +
-                      foundByNote(m_query->matchedBy()));
+    // A long keyword gives way in the panel; the count and how it was found always show.
+    showInPanel(m_status, QStringLiteral("关于"), keyword,
+                QStringLiteral("的信息,共搜索到") + QString::number(m_search->found()) +
+                    QStringLiteral("条") + foundByNote(m_search->foundBy()));
 
-    if (m_query->isEmpty()) {
+    if (m_search->found() == 0) {
         MessageBox::showMessage(m_window,
                                 QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
         if (!m_query->openAllSayings()) {

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class ADOQuery;
+class SayingSearch;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -15,7 +16,8 @@ class KeywordSearch : public QObject
     Q_OBJECT
 public:
     // Message boxes are shown over window, which owns the search.
-    KeywordSearch(QLineEdit* keywordBox, QLabel* status, ADOQuery* query, QWidget* window);
+    KeywordSearch(QLineEdit* keywordBox, QLabel* status, SayingSearch* search, ADOQuery* query,
+                  QWidget* window);
 
     // The 搜索 button: true when the result set holds a new list; false for an
     // empty keyword or when the engine failed, each told in its message box.
@@ -26,6 +28,7 @@ private:
 
     QLineEdit* m_keywordBox;
     QLabel* m_status;
+    SayingSearch* m_search;
     ADOQuery* m_query;
     QWidget* m_window;
 };

@@ -5,6 +5,7 @@
 #include "db/workingdatabase.h"
 #include "forms/messagebox.h"
 #include "forms/search.h"
+#include "forms/statuspanel.h"
 #include "ui_tform1.h"
 
 #include <QCloseEvent>
@@ -29,13 +30,14 @@ TForm1::TForm1(QWidget* parent)
     setUpStatusBar();
 
     bindGridToDataSource();
-    showTipsOnCutCells();
+    markMatchesAndTipCutCells();
     keepHeadersAsLabels();
     measureHeaders();
     deferRowsPastTheFirstScreen();
     followTheCurrentRecord();
 
-    m_search = new KeywordSearch(ui->searchkeyword, StatusPanel0, ADOQuery1, this);
+    m_search =
+        new KeywordSearch(ui->searchkeyword, StatusPanel0, m_database->search(), ADOQuery1, this);
     connectHandlers();
     connectDetail();
     connectLinks();
@@ -97,6 +99,6 @@ bool TForm1::ReloadAllSayings()
     if (!ADOQuery1->openAllSayings())
         return false;
     FormatGridColumns();
-    StatusPanel0->setText(QStringLiteral("共%1条信息").arg(ADOQuery1->recordCount()));
+    showInPanel(StatusPanel0, QStringLiteral("共%1条信息").arg(ADOQuery1->recordCount()));
     return true;
 }

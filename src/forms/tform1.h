@@ -45,7 +45,7 @@ private:
 
     // The grid and the result set behind it (grid.cpp).
     void bindGridToDataSource();
-    void showTipsOnCutCells();
+    void markMatchesAndTipCutCells();
     void keepHeadersAsLabels();
     void measureHeaders();
     void deferRowsPastTheFirstScreen();

@@ -3,6 +3,7 @@
 #include "db/adoquery.h"
 #include "db/datasource.h"
 #include "db/res.h"
+#include "db/sayingsearch.h"
 #include "db/sqlite.h"
 
 #include <QAbstractItemModelTester>
@@ -21,6 +22,7 @@ private:
     struct Opened {
         ADOConnection connection;
         ADOQuery query{&connection};
+        SayingSearch search{&connection, &query};
     };
     template <typename Fixture = Opened> std::unique_ptr<Fixture> openFixture()
     {
@@ -125,9 +127,12 @@ private Q_SLOTS:
         QVERIFY(aside.open(m_dir->filePath(QStringLiteral("_.db"))));
         QVERIFY(aside.execute("DROP TABLE data"));
         ADOQuery& query = opened->query;
-        QVERIFY(!(keyword.isNull() ? query.openAllSayings() : query.openMatching(keyword)));
-        QCOMPARE(query.lastError().code(), 1); // SQLITE_ERROR
-        QCOMPARE(query.lastError().text(), QStringLiteral("no such table: data"));
+        const bool done = keyword.isNull() ? query.openAllSayings() : opened->search.find(keyword);
+        QVERIFY(!done);
+        const DatabaseError error =
+            keyword.isNull() ? query.lastError() : opened->search.lastError();
+        QCOMPARE(error.code(), 1); // SQLITE_ERROR
+        QCOMPARE(error.text(), QStringLiteral("no such table: data"));
         QCOMPARE(query.recordCount(), 0);
     }
 
@@ -161,10 +166,9 @@ private Q_SLOTS:
         QFETCH(int, rows);
         auto opened = openFixture();
         QVERIFY(opened);
-        ADOQuery& query = opened->query;
-        QVERIFY2(query.openMatching(keyword), qPrintable(query.lastError().text()));
-        QCOMPARE(query.recordCount(), rows);
-        QCOMPARE(query.isEmpty(), rows == 0);
+        QVERIFY2(opened->search.find(keyword), qPrintable(opened->search.lastError().text()));
+        QCOMPARE(opened->search.found(), rows);
+        QCOMPARE(opened->query.recordCount(), rows);
     }
 
     // The grid and the detail read the fields by position.
@@ -173,9 +177,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyword"); // null: every saying
         QTest::newRow("every saying") << QString();
         QTest::newRow("matching") << "黄连";
-        QTest::newRow("matching nothing") << "没有这个";
-        QTest::newRow("matching a keyword past the engine's limit")
-            << QString(20000, QChar(0x8BDD));
     }
 
     void everyListHasTheKeyAndBothHalvesInOrder()
@@ -184,20 +185,32 @@ private Q_SLOTS:
         auto opened = openFixture();
         QVERIFY(opened);
         ADOQuery& query = opened->query;
-        QVERIFY(keyword.isNull() ? query.openAllSayings() : query.openMatching(keyword));
+        QVERIFY(keyword.isNull() ? query.openAllSayings() : opened->search.find(keyword));
         QCOMPARE(query.fieldCount(), 3);
         QCOMPARE(query.fieldName(0), QStringLiteral("编号"));
         QCOMPARE(query.fieldName(1), QStringLiteral("标题"));
         QCOMPARE(query.fieldName(2), QStringLiteral("内容"));
     }
 
-    void noMatchLeavesNoCurrentRow()
+    // One reset of the views for a search that finds sayings, none for one that does not.
+    void searchReopensTheResultSetOnlyWhenItFinds()
     {
         auto opened = openFixture();
         QVERIFY(opened);
-        QVERIFY(opened->query.openMatching(QStringLiteral("没有这个")));
-        QCOMPARE(opened->query.currentRow(), -1);
-        QCOMPARE(opened->query.fieldText(1), QString());
+        ADOQuery& query = opened->query;
+        QVERIFY(query.openAllSayings());
+        query.setCurrentRow(3);
+        QSignalSpy resets(&query, &ADOQuery::reset);
+        QVERIFY(opened->search.find(QStringLiteral("没有这个")));
+        QCOMPARE(opened->search.found(), 0);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(query.recordCount(), 13);
+        QCOMPARE(query.currentRow(), 3);
+
+        QVERIFY(opened->search.find(QStringLiteral("黄连")));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(query.recordCount(), 2);
+        QCOMPARE(query.currentRow(), 0);
     }
 
     // Set, then moved by each distance: the current row stays within the 13 rows.

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// A list the result set opens as it opens any: the sayings holding a pattern.
+static const QString likeStatement =
+    QStringLiteral("select 编号,标题,内容 from data where 标题 like ?1 or 内容 like ?1");
+
 class TestResultSet : public QObject
 {
     Q_OBJECT
@@ -47,7 +51,7 @@ private:
         Sqlite::Database db;
         Sqlite::Statement keys;
         if (!db.open(m_path, Sqlite::Database::Mode::ReadOnly) ||
-            !keys.prepare(db, u"select 编号 from data where 标题 like ?1 or 内容 like ?1") ||
+            !keys.prepare(db, QStringLiteral("select 编号 from (%1)").arg(likeStatement)) ||
             !keys.bindText(1, pattern))
             return {{QStringLiteral("no keys")}};
         while (keys.step() == Sqlite::Statement::Step::Row)
@@ -118,7 +122,8 @@ private Q_SLOTS:
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
         query.deferRowsAfter(firstRows);
-        QVERIFY(keyword.isNull() ? query.openAllSayings() : query.openMatching(keyword));
+        QVERIFY(keyword.isNull() ? query.openAllSayings()
+                                 : query.open(likeStatement, {u'%' + keyword + u'%'}));
         const QList<QVariantList> expected = rowsMatching(
             keyword.isNull() ? keyword : QLatin1Char('%') + keyword + QLatin1Char('%'));
 
@@ -237,7 +242,7 @@ private Q_SLOTS:
             query.close();
         } else {
             query.deferRowsAfter(1);
-            QVERIFY(query.openMatching(QStringLiteral("答案")));
+            QVERIFY(query.open(likeStatement, {QStringLiteral("%答案%")}));
             query.fetchAll();
         }
         const DatabaseError wrote = writeAside(m_path, insert);

@@ -31,11 +31,13 @@ private Q_SLOTS:
             << "皇帝" << QStringList{"皇帝的女儿", "阿斗当皇帝"};
         QTest::newRow("hit in the second half") << "苦" << QStringList{"哑巴吃黄连", "阿公吃黄连"};
         QTest::newRow("one space") << " " << QStringList{" 前有空格", "老王's 店"};
-        QTest::newRow("apostrophe") << "'s" << QStringList{"老王's 店"};
+        QTest::newRow("apostrophe") << "王's" << QStringList{"老王's 店"};
         QTest::newRow("double quotes") << "\"招牌\"" << QStringList{"老王's 店"};
         QTest::newRow("underscore is any one character")
             << "黄_" << QStringList{"哑巴吃黄连", "阿公吃黄连"};
         QTest::newRow("percent is any run") << "外%笼" << QStringList{"外甥打灯笼"};
+        // As typed it finds nothing; what the box does not show is looked past then.
+        QTest::newRow("trailing space") << "皇帝的女儿 " << QStringList{"皇帝的女儿"};
         // Fills the box to its limit, yet asks for no more than the two characters.
         QTest::newRow("percent run as long as the box takes")
             << "外" + QString(32765, QLatin1Char('%')) + "笼" << QStringList{"外甥打灯笼"};
@@ -86,7 +88,6 @@ private Q_SLOTS:
         QTest::newRow("as long as the box takes") << QString(32767, QChar(0x8BDD));
         QTest::newRow("statement text") << "' or 1=1 --";
         QTest::newRow("SQL words") << "Select * from data";
-        QTest::newRow("trailing space is kept") << "皇帝的女儿 ";
     }
 
     void noMatchBringsBackEverySaying()

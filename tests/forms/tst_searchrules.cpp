@@ -1,17 +1,21 @@
-// What a keyword that finds nothing as typed may still find: pinyin, several words,
-// traditional characters; and the matched runs marked in the grid. The fixture's
-// readings are Unihan's, embedded as the program embeds them.
-#include "db/keywordmatch.h"
+// What a keyword may find beyond itself as typed: pinyin, the keyword without the
+// spaces and punctuation around it, several words, traditional characters; and the
+// matched runs marked in the grid. The fixture's readings are Unihan's, embedded as
+// the program embeds them.
+#include "db/sayingsearch.h"
+#include "db/workingdatabase.h"
 #include "testsupport.h"
+
+#include <QAccessible>
 
 namespace
 {
 
-// The text with each matched run between « and ».
-QString marked(const QModelIndex& cell)
+// The text with each run the grid marks between « and ».
+QString marked(const QModelIndex& cell, const SayingSearch& search)
 {
     QString text = cell.data().toString();
-    const TextSpans spans = cell.data(DataSource::MatchedSpansRole).value<TextSpans>();
+    const TextSpans spans = search.highlight().spans(text);
     for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
         text.insert(it->start + it->length, u'»');
         text.insert(it->start, u'«');
@@ -29,6 +33,10 @@ private:
     WindowFixture m_window;
 
     QTableView* grid() const { return m_window.grid(); }
+    const SayingSearch& search() const
+    {
+        return *m_window.form().findChild<WorkingDatabase*>()->search();
+    }
 
     // Every cell of the grid with its matched runs marked, row by row.
     QStringList markedCells() const
@@ -37,7 +45,7 @@ private:
         const QAbstractItemModel* model = grid()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             for (int column = 0; column < model->columnCount(); ++column)
-                cells.append(marked(model->index(row, column)));
+                cells.append(marked(model->index(row, column), search()));
         return cells;
     }
     QStringList markedOnly() const
@@ -104,11 +112,31 @@ private Q_SLOTS:
         QTest::newRow("traditional characters") << "顯微鏡" << QStringList{"显微镜下看跳蚤"}
                                                 << simplified << QStringList{"«显微镜»下看跳蚤"};
 
-        // As typed first: the rules below never add to a list the keyword found.
-        QTest::newRow("as typed, though also pinyin")
-            << "bc" << QStringList{"小猫学ABC"} << QString() << QStringList{"小猫学A«BC»"};
+        // As typed first: the rules below never add to a list the keyword found, but
+        // pinyin's to a keyword that is pinyin.
+        QTest::newRow("as typed, then pinyin")
+            << "bc" << QStringList{"小猫学ABC", "哑巴吃黄连"} << pinyin
+            << QStringList{"小猫学A«BC»", "哑«巴吃»黄连", "有苦说«不出»"};
+        QTest::newRow("as typed alone when pinyin adds nothing")
+            << "abc" << QStringList{"小猫学ABC"} << QString() << QStringList{"小猫学«ABC»"};
         QTest::newRow("as typed, with a wildcard")
             << "1_0%" << QStringList{"百分百"} << QString() << QStringList{"«100»%的把握"};
+
+        // What the box does not show, and punctuation, are looked past.
+        QTest::newRow("a space after")
+            << "老虎 " << QStringList{"老虎吃天"} << QString() << QStringList{"«老虎»吃天"};
+        QTest::newRow("a no-break space before")
+            << u" 老虎"_qs << QStringList{"老虎吃天"} << QString() << QStringList{"«老虎»吃天"};
+        QTest::newRow("punctuation after")
+            << "老鼠，" << QStringList{"猫捉老鼠", "老鼠见了猫"} << QString()
+            << QStringList{"«老鼠»见了猫", "猫捉«老鼠»"};
+        QTest::newRow("words between punctuation")
+            << "猫、老鼠" << QStringList{"猫捉老鼠", "老鼠见了猫"} << words
+            << QStringList{"«老鼠»见了«猫»", "«猫»捉«老鼠»"};
+        QTest::newRow("a saying written whole") << "老虎吃天——无处下口" << QStringList{"老虎吃天"}
+                                                << words << QStringList{"«老虎吃天»", "«无处下口»"};
+        QTest::newRow("pinyin words") << "laohu wuchu" << QStringList{"老虎吃天"} << words
+                                      << QStringList{"«老虎»吃天", "«无处»下口"};
     }
 
     void findsWhatTheUserMeant()
@@ -139,23 +167,62 @@ private Q_SLOTS:
         QCOMPARE(markedOnly(), marked);
     }
 
-    void rowsComeInNumberOrder_data()
+    // Sayings found as typed first, then those pinyin found, each in number order.
+    void listOrder_data()
     {
         QTest::addColumn<QString>("keyword");
-        QTest::newRow("pinyin") << "lu";
-        QTest::newRow("several words") << "老 猫";
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("pinyin") << "lu" << QStringList{"4", "6"};
+        QTest::newRow("several words") << "老 猫" << QStringList{"3", "5"};
+        QTest::newRow("as typed, then pinyin") << "bc" << QStringList{"8", "9"};
+        QTest::newRow("as typed in a later saying, then pinyin in an earlier")
+            << "c" << QStringList{"8", "2", "4", "6", "7", "9", "11"};
     }
 
-    void rowsComeInNumberOrder()
+    void listOrder()
     {
         QFETCH(QString, keyword);
+        QFETCH(QStringList, keys);
         m_window.search(keyword);
-        const QStringList keys = m_window.keys();
-        QVERIFY2(keys.size() > 1, qPrintable(keys.join(u' ')));
-        QList<int> numbers;
-        for (const QString& key : keys)
-            numbers.append(key.toInt());
-        QVERIFY2(std::is_sorted(numbers.begin(), numbers.end()), qPrintable(keys.join(u' ')));
+        QCOMPARE(m_window.keys(), keys);
+    }
+
+    // However long the keyword, the panel shows the count and how the list was found,
+    // giving up the middle of the keyword; the whole text is its tooltip and what a
+    // screen reader is told.
+    void statusShowsCountAndNote_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("after"); // the keyword
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << "老虎"
+                               << "的信息,共搜索到1条" << false;
+        QTest::newRow("characters and a note") << "長江後浪推前浪"
+                                               << "的信息,共搜索到1条（按简体字）" << true;
+        QTest::newRow("long pinyin") << "changjianghoulangtuiqianlang"
+                                     << "的信息,共搜索到1条（按拼音）" << true;
+        QTest::newRow("nothing found") << QString(40, u'无') << "的信息,共搜索到0条" << true;
+    }
+
+    void statusShowsCountAndNote()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, after);
+        QFETCH(bool, cut);
+        m_window.search(keyword);
+        auto* panel = m_window.form().findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+        const QString whole = QStringLiteral("关于") + keyword + after;
+        const QString shown = panel->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("关于")) && shown.endsWith(after),
+                 qPrintable(shown));
+        QVERIFY2(QFontMetrics(panel->font()).horizontalAdvance(shown) <=
+                     panel->contentsRect().width(),
+                 qPrintable(shown));
+        QCOMPARE(shown.contains(u'…'), cut);
+        QCOMPARE(panel->toolTip(), cut ? whole : QString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), whole);
     }
 
     void startUpAndRefreshMarkNothing()

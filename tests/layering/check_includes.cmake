@@ -7,10 +7,11 @@ file(REAL_PATH "${SOURCE_DIR}" SOURCE_DIR)
 
 # Each layer and the layers it uses, as docs/architecture.md lists them.
 set(uses_app forms platform)
-set(uses_forms db)
-set(uses_db platform)
+set(uses_forms db search)
+set(uses_db platform search)
+set(uses_search)
 set(uses_platform)
-set(layers app forms db platform)
+set(layers app forms db search platform)
 
 set(quoted_include "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+/[^\"]+)\"")
 set(system_include "^[ \t]*#[ \t]*include[ \t]*<(windows|unistd|fcntl|signal|spawn|pthread|sys/)[^>]*>")

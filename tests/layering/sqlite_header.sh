@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Only the db layer speaks to SQLite: no file outside src/db includes its header.
+# Only the db layer speaks to SQLite: no file outside src/db includes its header, but
+# the benchmark's reference, which reads through the engine directly on purpose.
 set -euo pipefail
 root=$1
 outside=$(cd "$root" && grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]sqlite3(ext)?\.h[>"]' \
-    --include='*.cpp' --include='*.h' --include='*.c' . | sed 's|^\./||' | grep -v '^src/db/' |
+    --include='*.cpp' --include='*.h' --include='*.c' . | sed 's|^\./||' | grep -v -e '^src/db/' -e '^benchmarks/' |
     grep -v '^build/' || true)
 if [[ -n $outside ]]; then
-    echo "FAIL: sqlite3.h included outside src/db:"
+    echo "FAIL: sqlite3.h included outside src/db and benchmarks/:"
     echo "$outside"
     exit 1
 fi
-echo "PASS: only src/db includes sqlite3.h"
+echo "PASS: only src/db and benchmarks/ include sqlite3.h"

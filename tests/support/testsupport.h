@@ -143,9 +143,11 @@ inline void clickButton(const QWidget& window, const char* name)
 }
 
 // What the status bar tells the user: the count, or what a search found.
+// Panel 0's whole text, as a screen reader is told it; a long keyword is shortened
+// in what the panel shows (tst_searchrules checks that).
 inline QString statusOf(const QWidget& window)
 {
-    return window.findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text();
+    return window.findChild<QLabel*>(QStringLiteral("StatusPanel0"))->accessibleName();
 }
 
 // The window under test: shown, with its own runtime directory, its message boxes

@@ -2,15 +2,16 @@
 
 #include <QStyledItemDelegate>
 
-// Draws grid cells as usual, with the runs a keyword matched (the model's
-// DataSource::MatchedSpansRole) marked as by a highlighter pen, and shows the whole
-// text of a cell that is cut short in a tooltip. A cell that shows all of its text
-// has no tooltip.
-class CellTipDelegate : public QStyledItemDelegate
+class SayingSearch;
+
+// Draws grid cells as usual, with the runs the search's keyword matched marked as
+// by a highlighter pen, and shows the whole text of a cell that is cut short in a
+// tooltip. A cell that shows all of its text has no tooltip.
+class GridCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    GridCellDelegate(const SayingSearch* search, QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -27,4 +28,6 @@ private:
     TextPlace textPlace(const QStyleOptionViewItem& cell, const QWidget* view) const;
     bool isCut(const QStyleOptionViewItem& option, const QModelIndex& index,
                const QWidget* view) const;
+
+    const SayingSearch* m_search;
 };

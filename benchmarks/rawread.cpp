@@ -1,4 +1,4 @@
-#include "db/rawread.h"
+#include "rawread.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,6 @@
-#include "forms/celltipdelegate.h"
+#include "forms/gridcelldelegate.h"
 
-#include "db/datasource.h"
-#include "db/keywordmatch.h"
+#include "db/sayingsearch.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,11 +15,20 @@ namespace
 const QColor highlighter(255, 226, 64);
 } // namespace
 
-void CellTipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                            const QModelIndex& index) const
+GridCellDelegate::GridCellDelegate(const SayingSearch* search, QObject* parent)
+    : QStyledItemDelegate(parent), m_search(search)
+{
+}
+
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    const TextSpans spans = index.data(DataSource::MatchedSpansRole).value<TextSpans>();
+    // Found as a cell is drawn: only the cells on screen are ever looked at.
+    const KeywordHighlight& highlight = m_search->highlight();
+    if (highlight.isNull())
+        return;
+    const TextSpans spans = highlight.spans(index.data(Qt::DisplayRole).toString());
     if (spans.isEmpty())
         return;
 
@@ -43,8 +51,8 @@ void CellTipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
-bool CellTipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                                const QStyleOptionViewItem& option, const QModelIndex& index)
+bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
@@ -56,8 +64,8 @@ bool CellTipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     return true;
 }
 
-bool CellTipDelegate::isCut(const QStyleOptionViewItem& option, const QModelIndex& index,
-                            const QWidget* view) const
+bool GridCellDelegate::isCut(const QStyleOptionViewItem& option, const QModelIndex& index,
+                             const QWidget* view) const
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
@@ -66,8 +74,8 @@ bool CellTipDelegate::isCut(const QStyleOptionViewItem& option, const QModelInde
     return cell.fontMetrics.horizontalAdvance(cell.text) > textPlace(cell, view).rect.width();
 }
 
-CellTipDelegate::TextPlace CellTipDelegate::textPlace(const QStyleOptionViewItem& cell,
-                                                      const QWidget* view) const
+GridCellDelegate::TextPlace GridCellDelegate::textPlace(const QStyleOptionViewItem& cell,
+                                                        const QWidget* view) const
 {
     const QStyle* style = view ? view->style() : QApplication::style();
     // The same room the style leaves the text when it draws the cell.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "db/databaseerror.h"
+#include "search/keywordrules.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class ADOConnection;
+class ADOQuery;
+
+// The keyword search over the collection: its rules, the one pass that tries them
+// all on every saying, and what it found. The sayings found are opened in the
+// result set; a search that finds none leaves the result set as it was.
+class SayingSearch : public QObject
+{
+    Q_OBJECT
+public:
+    SayingSearch(ADOConnection* connection, ADOQuery* query, QObject* parent = nullptr);
+
+    // false, with lastError(), when the engine fails; found() then is 0.
+    bool find(const QString& keyword);
+    int found() const { return m_found; } // by the last find
+    // How the last find's list was found; AsTyped when it found none.
+    KeywordRules::Rule foundBy() const { return m_foundBy; }
+    // The runs the keyword matched, for the rows the result set holds: none once
+    // anything else has opened it.
+    const KeywordHighlight& highlight() const { return m_highlight; }
+    DatabaseError lastError() const { return m_lastError; }
+
+    // The name the pass calls the rules by, and the type its pointer is bound as.
+    static constexpr const char* matchFunction = "keyword_match";
+    static constexpr const char* rulesType = "KeywordRules";
+
+private:
+    bool loadTables(); // once: the tables do not change while the program runs
+
+    ADOConnection* m_connection;
+    ADOQuery* m_query;
+    std::optional<SearchTables> m_tables;
+    int m_found = 0;
+    KeywordRules::Rule m_foundBy = KeywordRules::Rule::AsTyped;
+    KeywordHighlight m_highlight;
+    DatabaseError m_lastError;
+};

@@ -1,0 +1,87 @@
+#include "search/like.h"
+
+LikePattern::LikePattern(QStringView keyword)
+{
+    // Leading and trailing % add nothing to '%keyword%', and a run of them is one:
+    // dropped here, so no text is ever tried against them one by one.
+    const CodePoints points(keyword);
+    Part part;
+    for (const char32_t c : points.points()) {
+        if (c == '%') {
+            if (!part.isEmpty())
+                m_parts.append(std::exchange(part, {}));
+            continue;
+        }
+        part.append(foldAsciiCase(c));
+    }
+    if (!part.isEmpty())
+        m_parts.append(part);
+    m_onlyPercent = m_parts.isEmpty();
+}
+
+bool LikePattern::partIsAt(const Part& part, std::span<const char32_t> text, qsizetype at)
+{
+    if (at + part.size() > qsizetype(text.size()))
+        return false;
+    for (qsizetype k = 0; k < part.size(); ++k)
+        if (part[k] != '_' && part[k] != foldAsciiCase(text[size_t(at + k)]))
+            return false;
+    return true;
+}
+
+qsizetype LikePattern::partAt(const Part& part, std::span<const char32_t> text, qsizetype from)
+{
+    for (qsizetype at = from; at + part.size() <= qsizetype(text.size()); ++at)
+        if (partIsAt(part, text, at))
+            return at;
+    return -1;
+}
+
+qsizetype LikePattern::matchFrom(std::span<const char32_t> text, qsizetype start) const
+{
+    // The first part exactly at start, each later one at its first place after the
+    // one before: the earliest end there is from that start.
+    if (!partIsAt(m_parts.first(), text, start))
+        return -1;
+    qsizetype end = start + m_parts.first().size();
+    for (qsizetype p = 1; p < m_parts.size(); ++p) {
+        const qsizetype at = partAt(m_parts[p], text, end);
+        if (at < 0)
+            return -1;
+        end = at + m_parts[p].size();
+    }
+    return end;
+}
+
+bool LikePattern::matches(std::span<const char32_t> text) const
+{
+    if (m_onlyPercent)
+        return true;
+    // Each part at its first place after the one before.
+    qsizetype from = 0;
+    for (const Part& part : m_parts) {
+        const qsizetype at = partAt(part, text, from);
+        if (at < 0)
+            return false;
+        from = at + part.size();
+    }
+    return true;
+}
+
+TextSpans LikePattern::spans(const CodePoints& text) const
+{
+    TextSpans spans;
+    if (m_onlyPercent)
+        return spans;
+    const std::span<const char32_t> points = text.points();
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = matchFrom(points, start);
+        if (end < 0) {
+            ++start;
+            continue;
+        }
+        spans.append(text.span(start, end));
+        start = std::max(end, start + 1);
+    }
+    return spans;
+}

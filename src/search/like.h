@@ -1,0 +1,31 @@
+#pragma once
+
+#include "search/text.h"
+
+#include <QList>
+#include <QStringView>
+
+#include <span>
+
+// A keyword as the engine's LIKE '%keyword%' takes it: % any run of characters, _ any
+// one, ASCII letters in either case, other characters exactly, no escape.
+class LikePattern
+{
+public:
+    explicit LikePattern(QStringView keyword);
+
+    bool matches(std::span<const char32_t> text) const;
+    // The runs it matches: from the left, each the shortest from its start, none
+    // overlapping.
+    TextSpans spans(const CodePoints& text) const;
+
+private:
+    // The parts between the % signs: a match is each in turn, in order.
+    using Part = QList<char32_t>; // folded; _ stands for any one
+    static bool partIsAt(const Part& part, std::span<const char32_t> text, qsizetype at);
+    static qsizetype partAt(const Part& part, std::span<const char32_t> text, qsizetype from);
+    qsizetype matchFrom(std::span<const char32_t> text, qsizetype start) const;
+
+    QList<Part> m_parts; // none: the keyword was only % signs
+    bool m_onlyPercent = false;
+};

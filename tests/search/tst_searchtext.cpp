@@ -1,0 +1,359 @@
+// The search's text rules alone: the words of a keyword, pinyin as it is typed, the
+// engine's LIKE, simplified characters, the order the rules are tried in, and the
+// runs of a text that are marked.
+#include "db/sqlite.h"
+#include "search/keywordrules.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+// Readings as Unihan gives them, for the few characters the cases use; ，and 吃
+// have none here, so they end a run.
+std::shared_ptr<const PinyinReadings> fixtureReadings()
+{
+    auto readings = std::make_shared<PinyinReadings>();
+    const std::pair<char32_t, const char16_t*> table[] = {
+        {U'银', u"yin"},         {U'行', u"hang heng xing"},
+        {U'长', u"chang zhang"}, {U'江', u"jiang"},
+        {U'显', u"xian"},        {U'微', u"wei"},
+        {U'镜', u"jing"},        {U'女', u"nv ru"},
+        {U'绿', u"lu lv"},       {U'吕', u"lv"},
+        {U'老', u"lao"},         {U'虎', u"hu"},
+        {U'\U00020000', u"he"},  {U'西', u"xi"},
+        {U'安', u"an"},          {U'路', u"lu"},
+        {U'先', u"xian"},        {U'猪', u"zhu"},
+        {U'八', u"ba"},          {U'戒', u"jie"},
+        {U'外', u"wai"},         {U'甥', u"sheng"},
+        {U'灯', u"deng"},        {U'笼', u"long"},
+        {U'打', u"da"},          {U'猫', u"mao"},
+        {U'鼠', u"shu"},         {U'哪', u"na ne nei"},
+        {U'吒', u"zha"},         {U'海', u"hai"},
+        {U'闹', u"nao"},         {U'心', u"xin"},
+        {U'里', u"li"},
+    };
+    for (const auto& [character, spelled] : table)
+        readings->insert(character, QStringView(spelled));
+    return readings;
+}
+
+SearchTables fixtureTables()
+{
+    // 吒 folds as a conversion table folds it, though 哪吒 is written so.
+    return {fixtureReadings(),
+            {{U'顯', U'显'}, {U'鏡', U'镜'}, {U'長', U'长'}, {U'裡', U'里'}, {U'吒', U'咤'}}};
+}
+
+// The spans, shown as marks around each in the text: "去«银行»取钱".
+QString marked(const QString& text, const TextSpans& spans)
+{
+    QString result = text;
+    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
+        result.insert(it->start + it->length, u'»');
+        result.insert(it->start, u'«');
+    }
+    return result;
+}
+
+QString unmarked(QString text)
+{
+    return text.remove(u'«').remove(u'»');
+}
+
+} // namespace
+
+class TestSearchText : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitsWords_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("spaces") << "Xi'an Lao HU" << QStringList{"Xi'an", "Lao", "HU"};
+        QTest::newRow("ideographic space and a tab")
+            << u"猫\u3000\u3000老鼠\t米"_qs << QStringList{"猫", "老鼠", "米"};
+        QTest::newRow("a no-break space at the end") << u"老虎\u00a0"_qs << QStringList{"老虎"};
+        QTest::newRow("spaces around one word") << " 猫 " << QStringList{"猫"};
+        QTest::newRow("full-width punctuation")
+            << "猫，老鼠、米。" << QStringList{"猫", "老鼠", "米"};
+        QTest::newRow("a dash between the halves")
+            << "外甥打灯笼——照旧" << QStringList{"外甥打灯笼", "照旧"};
+        QTest::newRow("ASCII punctuation") << "猫,老鼠;米!" << QStringList{"猫", "老鼠", "米"};
+        QTest::newRow("wildcards stay in words") << "皇_ 阿%能" << QStringList{"皇_", "阿%能"};
+        QTest::newRow("nothing but separators") << " ，" << QStringList{};
+    }
+
+    void splitsWords()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, words);
+        QCOMPARE(KeywordText::words(keyword), words);
+    }
+
+    void spellsPinyin_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("expected"); // the text, the spelling runs marked
+        QTest::newRow("whole readings") << "yinhang"
+                                        << "去«银行»取钱";
+        QTest::newRow("first letters") << "yh"
+                                       << "去«银行»取钱";
+        QTest::newRow("whole and first letters") << "xianwj"
+                                                 << "用«显微镜»看";
+        QTest::newRow("first letters then whole") << "xwjing"
+                                                  << "«显微镜»";
+        QTest::newRow("a polyphone's one reading") << "changjiang"
+                                                   << "«长江»";
+        QTest::newRow("a polyphone's other reading") << "zhangjiang"
+                                                     << "«长江»";
+        QTest::newRow("a polyphone's third reading") << "xing"
+                                                     << "银«行»";
+        QTest::newRow("not a reading's start") << "yinha"
+                                               << "银行";
+        QTest::newRow("letters left over") << "yinhangx"
+                                           << "银行";
+        QTest::newRow("ü as v") << "nv"
+                                << "«女»";
+        QTest::newRow("ü as u") << "lu"
+                                << "«吕»布";
+        QTest::newRow("a plain u is not typed v") << "lv"
+                                                  << "路";
+        QTest::newRow("ü reading typed v") << "lvjiang"
+                                           << "«绿江»";
+        QTest::newRow("ü typed as such") << "lü"
+                                         << "«吕»布";
+        QTest::newRow("ü with a tone mark") << "lǚ"
+                                            << "«吕»布";
+        QTest::newRow("tone marks") << "lǎohǔ"
+                                    << "«老虎»";
+        QTest::newRow("tone numbers") << "lao3hu3"
+                                      << "«老虎»";
+        QTest::newRow("full-width letters") << "ｌａｏｈｕ"
+                                            << "«老虎»";
+        QTest::newRow("case, spaces and a hyphen") << "Lao-Hu"
+                                                   << "«老虎»";
+        QTest::newRow("an apostrophe ends a syllable") << "xi'an"
+                                                       << "«西安»先";
+        QTest::newRow("no syllable across an apostrophe") << "xi'an"
+                                                          << "先";
+        QTest::newRow("without it, one syllable too") << "xian"
+                                                      << "«先»";
+        QTest::newRow("zh, ch, sh as initials") << "zhbj"
+                                                << "«猪八戒»";
+        QTest::newRow("z for zh as before") << "zbj"
+                                            << "«猪八戒»";
+        QTest::newRow("h after an initial that has none") << "bhj"
+                                                          << "猪八戒";
+        QTest::newRow("characters and pinyin mixed") << "老hu"
+                                                     << "«老虎»";
+        QTest::newRow("pinyin and characters mixed") << "lao虎"
+                                                     << "«老虎»";
+        QTest::newRow("a character stands only for itself") << "老hu"
+                                                            << "路虎";
+        QTest::newRow("a character without readings ends a run") << "yh"
+                                                                 << "银，行";
+        QTest::newRow("one character alone") << "y"
+                                             << "«银»，«银»";
+        QTest::newRow("every run that spells it") << "lh"
+                                                  << "«老虎»吃«老虎»";
+        QTest::newRow("overlapping runs merged") << "xx"
+                                                 << "«西西西»";
+        QTest::newRow("beyond the first plane") << "he"
+                                                << "一«\U00020000»一";
+        QTest::newRow("more letters than a word of offsets")
+            << QString("laohu").repeated(14) << "吃«" + QString("老虎").repeated(14) + "»";
+    }
+
+    void spellsPinyin()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, expected);
+        const std::optional<PinyinMatcher> matcher =
+            PinyinMatcher::fromKeyword(keyword, fixtureReadings());
+        QVERIFY(matcher);
+        const QString text = unmarked(expected);
+        const bool found = expected != text;
+        // As the engine hands a saying over, and as the grid draws it.
+        QCOMPARE(matcher->matches(CodePoints(QByteArrayView(text.toUtf8())).points()), found);
+        QCOMPARE(marked(text, matcher->spans(CodePoints(text))), expected);
+    }
+
+    void tellsPinyinFromOtherKeywords_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("pinyin");
+        QTest::newRow("letters") << "laohu" << true;
+        QTest::newRow("no letter") << "' 3" << false;
+        QTest::newRow("characters alone") << "老虎" << false;
+        QTest::newRow("a wildcard") << "lao%" << false;
+        QTest::newRow("a letter not in pinyin's alphabet") << "laö" << false;
+        QTest::newRow("a diaeresis on another letter") << "aë" << false;
+    }
+
+    void tellsPinyinFromOtherKeywords()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, pinyin);
+        QCOMPARE(PinyinMatcher::fromKeyword(keyword, fixtureReadings()).has_value(), pinyin);
+    }
+
+    void findsLikeSpans_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected"); // the text, the matched runs marked
+        QTest::newRow("literal") << "皇帝"
+                                 << "阿斗当«皇帝»";
+        QTest::newRow("no match") << "皇帝"
+                                  << "软弱无能";
+        QTest::newRow("ASCII letters in either case") << "abc"
+                                                      << "x«ABC»x";
+        QTest::newRow("other letters exactly") << "ä"
+                                               << "Ä";
+        QTest::newRow("underscore is one character") << "皇_"
+                                                     << "阿斗当«皇帝»";
+        QTest::newRow("underscore needs a character") << "帝_"
+                                                      << "阿斗当皇帝";
+        QTest::newRow("underscore beyond the first plane") << "一_二"
+                                                           << "«一\U00020000二»";
+        QTest::newRow("percent inside spans the run") << "阿%帝"
+                                                      << "«阿斗当皇帝»";
+        QTest::newRow("a run of percent is one") << "阿%%%%%帝"
+                                                 << "«阿斗当皇帝»";
+        QTest::newRow("percent at the ends adds nothing") << "%%皇帝%"
+                                                          << "阿斗当«皇帝»";
+        QTest::newRow("only percent marks nothing") << "%%"
+                                                    << "阿斗";
+        QTest::newRow("shortest from each start") << "a%b"
+                                                  << "«a1b»2b «ab»";
+        QTest::newRow("each match, none overlapping") << "aa"
+                                                      << "«aa»«aa»a";
+        QTest::newRow("parts in order") << "b%a"
+                                        << "a1b";
+        QTest::newRow("apostrophe is plain text") << "'s"
+                                                  << "老王«'s» 店";
+    }
+
+    void findsLikeSpans()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        const QString text = unmarked(expected);
+        QCOMPARE(marked(text, LikePattern(pattern).spans(CodePoints(text))), expected);
+    }
+
+    // The rule matches where the engine's own LIKE does, and marks some run wherever
+    // it does (the pattern being more than % alone).
+    void likeAgreesWithTheEngine_data() { findsLikeSpans_data(); }
+
+    void likeAgreesWithTheEngine()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("like.db"));
+        QFile(path).open(QIODevice::WriteOnly);
+        Sqlite::Database db;
+        QVERIFY(db.open(path));
+        Sqlite::Statement like;
+        QVERIFY(like.prepare(db, u"select ?1 like ?2"));
+        const QString text = unmarked(expected);
+        QVERIFY(like.bindAll({text, u'%' + pattern + u'%'}));
+        QCOMPARE(like.step(), Sqlite::Statement::Step::Row);
+        const bool engineFinds = like.columnInt64(0) == 1;
+        QCOMPARE(LikePattern(pattern).matches(CodePoints(text).points()), engineFinds);
+        const bool onlyPercent = pattern.count(u'%') == pattern.size();
+        QCOMPARE(engineFinds, onlyPercent || expected.contains(u'«'));
+    }
+
+    void foldsToSimplified()
+    {
+        const SimplifiedForms forms = fixtureTables().simplified;
+        QCOMPARE(KeywordText::simplified(u"顯微鏡", forms), u"显微镜"_qs);
+        QCOMPARE(KeywordText::simplified(u"長\U00020000 江", forms), u"长\U00020000 江"_qs);
+    }
+
+    // Which rule finds a saying, tried in order: the first that does.
+    void triesTheRulesInOrder_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("match");
+        QTest::newRow("as typed") << "老虎"
+                                  << "老虎吃天"
+                                  << "无处下口" << int(KeywordRules::Typed);
+        QTest::newRow("letters as typed before pinyin") << "hu"
+                                                        << "攥（hu）"
+                                                        << "老虎" << int(KeywordRules::Typed);
+        QTest::newRow("pinyin") << "laohu"
+                                << "老虎吃天"
+                                << "无处下口" << int(KeywordRules::TypedPinyin);
+        QTest::newRow("a space the box does not show") << "老虎 "
+                                                       << "老虎吃天"
+                                                       << "无处下口" << int(KeywordRules::Cleaned);
+        QTest::newRow("a no-break space in front") << u"\u00a0老虎"_qs << "老虎吃天"
+                                                   << "无处下口" << int(KeywordRules::Cleaned);
+        QTest::newRow("punctuation after pinyin") << "laohu，"
+                                                  << "老虎吃天"
+                                                  << "无处下口" << int(KeywordRules::CleanedPinyin);
+        QTest::newRow("words, one in each half") << "猫，老鼠"
+                                                 << "猫捉"
+                                                 << "老鼠" << int(KeywordRules::Words);
+        QTest::newRow("words, a saying written whole") << "外甥打灯笼——照旧"
+                                                       << "外甥打灯笼"
+                                                       << "照旧" << int(KeywordRules::Words);
+        QTest::newRow("words, as typed though simplifying changes them")
+            << "哪吒 闹海"
+            << "哪吒闹海"
+            << "翻江倒海" << int(KeywordRules::Words);
+        QTest::newRow("words, simplified") << "心裡 老虎"
+                                           << "心里有只老虎"
+                                           << "" << int(KeywordRules::Words);
+        QTest::newRow("words in pinyin") << "waisheng denglong"
+                                         << "外甥打灯笼"
+                                         << "照旧" << int(KeywordRules::Words);
+        QTest::newRow("words, each must be found") << "猫 老虎"
+                                                   << "猫捉"
+                                                   << "老鼠" << int(KeywordRules::NoMatch);
+        QTest::newRow("simplified") << "心裡"
+                                    << "心里有数"
+                                    << "" << int(KeywordRules::Simplified);
+        QTest::newRow("simplified, trimmed") << "顯微鏡 "
+                                             << "显微镜"
+                                             << "" << int(KeywordRules::Simplified);
+        QTest::newRow("nothing") << "火星人"
+                                 << "老虎吃天"
+                                 << "无处下口" << int(KeywordRules::NoMatch);
+    }
+
+    void triesTheRulesInOrder()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, match);
+        const KeywordRules rules(keyword, fixtureTables());
+        QCOMPARE(int(rules.match(CodePoints(first).points(), CodePoints(second).points())), match);
+    }
+
+    void marksWhatTheRulesOfAGroupMatched()
+    {
+        const KeywordRules words(u"猫 鼠 老鼠", fixtureTables());
+        const KeywordHighlight highlight =
+            words.highlight(KeywordRules::group(KeywordRules::Words));
+        QCOMPARE(marked("猫捉老鼠", highlight.spans(u"猫捉老鼠")), u"«猫»捉«老鼠»"_qs);
+        const KeywordRules pinyin(u"hu", fixtureTables());
+        QCOMPARE(marked("攥（hu）老虎", pinyin.highlight(0).spans(u"攥（hu）老虎")),
+                 u"攥（«hu»）老«虎»"_qs);
+        QVERIFY(KeywordHighlight().isNull());
+        QVERIFY(KeywordHighlight().spans(u"猫捉老鼠").isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSearchText)
+#include "tst_searchtext.moc"
