@@ -176,6 +176,9 @@ QList<Keyword> keywords()
         {QStringLiteral("xwj"), "pinyin_initials", true},
         {QStringLiteral("猫 老鼠"), "several_words", true},
         {QStringLiteral("顯微鏡"), "simplified", true},
+        // Letters, several words and a traditional character: every rule is tried on
+        // every saying, and none finds one.
+        {QStringLiteral("vvv 火星人登月 顯顯顯"), "no_match_every_rule"},
     };
 }
 
