@@ -23,24 +23,21 @@ void keywordMatch(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_error(context, "keyword_match: no keyword rules bound", -1);
         return;
     }
-    const auto half = [&](int index) {
+    const auto half = [&](int index) -> std::optional<QByteArrayView> {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[index]));
-        return text
-                   ? std::optional<CodePoints>(
-                         std::in_place, QByteArrayView(text, sqlite3_value_bytes(arguments[index])))
-                   : std::nullopt;
+        if (!text)
+            return std::nullopt;
+        return QByteArrayView(text, sqlite3_value_bytes(arguments[index]));
     };
-    const std::optional<CodePoints> first = half(0);
-    const std::optional<CodePoints> second = half(1);
+    const std::optional<QByteArrayView> first = half(0);
+    const std::optional<QByteArrayView> second = half(1);
     // A half without a value matches nothing, as it matches no LIKE: the other is
     // tried in its place.
     if (!first && !second) {
         sqlite3_result_int(context, KeywordRules::NoMatch);
         return;
     }
-    const CodePoints& one = first ? *first : *second;
-    const CodePoints& other = second ? *second : *first;
-    sqlite3_result_int(context, rules->match(one.points(), other.points()));
+    sqlite3_result_int(context, rules->match(first ? *first : *second, second ? *second : *first));
 }
 
 } // namespace

@@ -139,14 +139,17 @@ bool KeywordRules::Word::matches(std::span<const char32_t> text) const
            (pinyin && pinyin->matches(text));
 }
 
-KeywordRules::Match KeywordRules::match(std::span<const char32_t> first,
-                                        std::span<const char32_t> second) const
+KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView second) const
 {
-    const auto either = [&](const auto& rule) {
-        return rule.matches(first) || rule.matches(second);
-    };
-    if (either(m_typed.patterns.first()))
+    // The keyword as typed is looked for in the bytes; the halves are read as code
+    // points only for a rule that needs them, which most sayings never reach.
+    if (m_typed.patterns.first().matchesUtf8(first) || m_typed.patterns.first().matchesUtf8(second))
         return Typed;
+    const CodePoints firstPoints(first);
+    const CodePoints secondPoints(second);
+    const auto either = [&](const auto& rule) {
+        return rule.matches(firstPoints.points()) || rule.matches(secondPoints.points());
+    };
     if (m_typed.pinyin && either(*m_typed.pinyin))
         return TypedPinyin;
     if (m_cleaned) {

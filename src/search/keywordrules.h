@@ -74,7 +74,8 @@ public:
 
     KeywordRules(QStringView keyword, const SearchTables& tables);
 
-    Match match(std::span<const char32_t> first, std::span<const char32_t> second) const;
+    // Of a saying's halves as the engine keeps them, UTF-8.
+    Match match(QByteArrayView first, QByteArrayView second) const;
     // What the ways of this group mark in a text.
     KeywordHighlight highlight(int group) const;
 

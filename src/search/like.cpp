@@ -17,6 +17,32 @@ LikePattern::LikePattern(QStringView keyword)
     if (!part.isEmpty())
         m_parts.append(part);
     m_onlyPercent = m_parts.isEmpty();
+    if (!keyword.contains(u'%') && !keyword.contains(u'_')) {
+        m_literal = keyword.toUtf8();
+        for (char& c : m_literal) {
+            if (c >= 'A' && c <= 'Z')
+                c += 'a' - 'A';
+            m_literalHasLetters = m_literalHasLetters || (c >= 'a' && c <= 'z');
+        }
+    }
+}
+
+bool LikePattern::matchesUtf8(QByteArrayView text) const
+{
+    if (m_literal.isEmpty())
+        return matches(CodePoints(text).points());
+    if (!m_literalHasLetters)
+        return text.indexOf(m_literal) >= 0;
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    const qsizetype n = m_literal.size();
+    for (qsizetype at = 0; at + n <= text.size(); ++at) {
+        qsizetype k = 0;
+        while (k < n && fold(text[at + k]) == m_literal[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
 }
 
 bool LikePattern::partIsAt(const Part& part, std::span<const char32_t> text, qsizetype at)

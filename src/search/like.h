@@ -2,6 +2,7 @@
 
 #include "search/text.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QStringView>
 
@@ -15,6 +16,9 @@ public:
     explicit LikePattern(QStringView keyword);
 
     bool matches(std::span<const char32_t> text) const;
+    // The same, on the engine's UTF-8: a keyword without wildcards is found among
+    // the bytes themselves, as no byte of a longer UTF-8 sequence is ASCII.
+    bool matchesUtf8(QByteArrayView text) const;
     // The runs it matches: from the left, each the shortest from its start, none
     // overlapping.
     TextSpans spans(const CodePoints& text) const;
@@ -28,4 +32,6 @@ private:
 
     QList<Part> m_parts; // none: the keyword was only % signs
     bool m_onlyPercent = false;
+    QByteArray m_literal; // the keyword as folded UTF-8 when it holds no wildcard
+    bool m_literalHasLetters = false;
 };

@@ -265,7 +265,9 @@ private Q_SLOTS:
         QVERIFY(like.bindAll({text, u'%' + pattern + u'%'}));
         QCOMPARE(like.step(), Sqlite::Statement::Step::Row);
         const bool engineFinds = like.columnInt64(0) == 1;
-        QCOMPARE(LikePattern(pattern).matches(CodePoints(text).points()), engineFinds);
+        const LikePattern rule(pattern);
+        QCOMPARE(rule.matches(CodePoints(text).points()), engineFinds);
+        QCOMPARE(rule.matchesUtf8(text.toUtf8()), engineFinds);
         const bool onlyPercent = pattern.count(u'%') == pattern.size();
         QCOMPARE(engineFinds, onlyPercent || expected.contains(u'«'));
     }
@@ -338,7 +340,7 @@ private Q_SLOTS:
         QFETCH(QString, second);
         QFETCH(int, match);
         const KeywordRules rules(keyword, fixtureTables());
-        QCOMPARE(int(rules.match(CodePoints(first).points(), CodePoints(second).points())), match);
+        QCOMPARE(int(rules.match(first.toUtf8(), second.toUtf8())), match);
     }
 
     void marksWhatTheRulesOfAGroupMatched()
