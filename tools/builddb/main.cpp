@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    const SimplifiedForms simplified = settleSimplifiedForms(unihan);
+    const SettledForms simplified = settleSimplifiedForms(unihan);
     if (!simplified.error.isEmpty()) {
         err << "vendarro-builddb: " << simplified.error << '\n';
         return 1;

@@ -57,12 +57,12 @@ QMap<char32_t, char32_t> convertEach(const char* config, const QList<char32_t>& 
 
 } // namespace
 
-SimplifiedForms settleSimplifiedForms(const Unihan& unihan)
+SettledForms settleSimplifiedForms(const Unihan& unihan)
 {
     QList<char32_t> characters(unihan.characters.cbegin(), unihan.characters.cend());
     std::sort(characters.begin(), characters.end());
 
-    SimplifiedForms result;
+    SettledForms result;
     const QMap<char32_t, char32_t> t2s = convertEach("t2s.json", characters, result.error);
     if (!result.error.isEmpty())
         return result;

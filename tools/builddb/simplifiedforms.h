@@ -7,7 +7,7 @@
 
 // The simplified form of each character that has one, one character for one: what
 // the search folds a keyword with.
-struct SimplifiedForms {
+struct SettledForms {
     QMap<char32_t, char32_t> forms;
     QString error; // empty when OpenCC answered
 };
@@ -17,4 +17,4 @@ struct SimplifiedForms {
 // character; else hk2s's where that is a form t2s gives, so a Hong Kong form never
 // lands on another traditional one (抬 would become 擡); else Unihan's. A form that
 // the table folds again is followed to its end, since the search folds once.
-SimplifiedForms settleSimplifiedForms(const Unihan& unihan);
+SettledForms settleSimplifiedForms(const Unihan& unihan);
