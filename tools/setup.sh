@@ -2,11 +2,12 @@
 # configures and builds one CMake preset. Meant to be sourced.
 
 # Build, run and test needs, all from Debian's packages. The program links libsqlite3;
-# Qt's SQLite driver only serves builddb, which writes the database at build time.
+# Qt's SQLite driver and OpenCC with its tables only serve builddb, which writes the
+# database at build time.
 VENDARRO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n libgl-dev
-    fonts-arphic-uming unicode-data bzip2
+    fonts-arphic-uming unicode-data bzip2 libopencc-dev libopencc-data
 )
 # x11-utils and x11-xserver-utils read the caption and set a scaled desktop's
 # Xft.dpi; fonts-noto-cjk adds the Song list's other faces the layout is checked in;

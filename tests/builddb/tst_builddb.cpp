@@ -141,7 +141,8 @@ private Q_SLOTS:
 
     void searchTablesFromUnihan()
     {
-        // 乾's first simplified form is itself; 鏡 has readings but no saying uses it.
+        // 乾's first simplified form in Unihan is itself, but OpenCC folds it; 鏡 has
+        // readings but no saying uses it.
         const QString tsv = write(QStringLiteral("unihan.tsv"), "长行女\t乾干\n"
                                                                 "\xf0\xa0\x80\x80\t呢\n");
         const QString db = m_dir.filePath(QStringLiteral("unihan.db"));
@@ -153,10 +154,71 @@ private Q_SLOTS:
                                              {QString::fromUcs4(U"\U00020000", 1), "he"}};
         QCOMPARE(rows(db, QStringLiteral("SELECT hanzi, pinyin FROM readings ORDER BY hanzi")),
                  readings);
-        const QList<QStringList> simplified = {{"鏡", "镜"}, {"長", "长"}, {"顯", "显"}};
+        const QList<QStringList> simplified = {
+            {"乾", "干"}, {"鏡", "镜"}, {"長", "长"}, {"顯", "显"}};
         QCOMPARE(
             rows(db, QStringLiteral("SELECT hanzi, simplified FROM simplified ORDER BY hanzi")),
             simplified);
+    }
+
+    // Each character's fold, over a Unihan that lists them with their real entries
+    // and OpenCC as Debian ships it.
+    void foldsWithOpenCCBesideUnihan_data()
+    {
+        QTest::addColumn<QString>("hanzi");
+        QTest::addColumn<QString>("simplified"); // empty: the character stays as it is
+        QTest::newRow("裡, which Unihan lists as simplified too") << u"裡"_qs << u"里"_qs;
+        QTest::newRow("乾, likewise") << u"乾"_qs << u"干"_qs;
+        QTest::newRow("裏, which Unihan does not fold") << u"裏"_qs << u"里"_qs;
+        QTest::newRow("淨") << u"淨"_qs << u"净"_qs;
+        QTest::newRow("綫") << u"綫"_qs << u"线"_qs;
+        QTest::newRow("爲") << u"爲"_qs << u"为"_qs;
+        QTest::newRow("説") << u"説"_qs << u"说"_qs;
+        QTest::newRow("衞, which only the Hong Kong conversion folds") << u"衞"_qs << u"卫"_qs;
+        QTest::newRow("著: Unihan lists 着 first, but 著 is simplified too")
+            << u"著"_qs << QString();
+        QTest::newRow("覆: Unihan lists 复 first, but 覆 is simplified too")
+            << u"覆"_qs << QString();
+        QTest::newRow("抬: the Hong Kong 擡 is no simplified form") << u"抬"_qs << QString();
+        QTest::newRow("鉅: OpenCC's 巨 over Unihan's 钜") << u"鉅"_qs << u"巨"_qs;
+        QTest::newRow("㒜: Unihan's where OpenCC keeps it") << u"㒜"_qs << u"\U000201D0"_qs;
+        QTest::newRow("薴: OpenCC's 苧, folded on by Unihan") << u"薴"_qs << u"苎"_qs;
+    }
+
+    void foldsWithOpenCCBesideUnihan()
+    {
+        QFETCH(QString, hanzi);
+        QFETCH(QString, simplified);
+        const QString db = m_dir.filePath(QStringLiteral("folds.db"));
+        if (!QFileInfo::exists(db)) {
+            // 衛 is here so that 卫 is a form t2s gives.
+            const QString readings =
+                write(QStringLiteral("folds-readings.txt"), "U+6DE8\tkMandarin\tjìng\n"
+                                                            "U+7232\tkMandarin\twèi\n"
+                                                            "U+7DAB\tkMandarin\txiàn\n"
+                                                            "U+885B\tkMandarin\twèi\n"
+                                                            "U+885E\tkMandarin\twèi\n"
+                                                            "U+88CF\tkMandarin\tlǐ\n"
+                                                            "U+8AAC\tkMandarin\tshuō\n"
+                                                            "U+62AC\tkMandarin\ttái\n");
+            const QString variants = write(QStringLiteral("folds-variants.txt"),
+                                           "U+349C\tkSimplifiedVariant\tU+201D0\n"
+                                           "U+4E7E\tkSimplifiedVariant\tU+4E7E U+5E72\n"
+                                           "U+82E7\tkSimplifiedVariant\tU+82CE\n"
+                                           "U+8457\tkSimplifiedVariant\tU+7740 U+8457\n"
+                                           "U+85B4\tkSimplifiedVariant\tU+82E7\n"
+                                           "U+88E1\tkSimplifiedVariant\tU+88E1 U+91CC\n"
+                                           "U+8986\tkSimplifiedVariant\tU+590D U+8986\n"
+                                           "U+9245\tkSimplifiedVariant\tU+949C\n");
+            const QString tsv = write(QStringLiteral("folds.tsv"), "心里\t干脆\n");
+            QCOMPARE(build(tsv, db, nullptr, readings, variants), 0);
+        }
+        const QList<QStringList> expected =
+            simplified.isEmpty() ? QList<QStringList>() : QList<QStringList>{{simplified}};
+        QCOMPARE(
+            rows(db,
+                 QStringLiteral("SELECT simplified FROM simplified WHERE hanzi = '%1'").arg(hanzi)),
+            expected);
     }
 
     void readsDebiansCompressedUnihan()

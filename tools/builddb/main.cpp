@@ -1,6 +1,7 @@
 // Build-time tool: turns a sayings collection into the database that the program embeds.
 #include "collection.h"
 #include "sayingsdb.h"
+#include "simplifiedforms.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,9 +36,16 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    const SettledForms simplified = settleSimplifiedForms(unihan);
+    if (!simplified.error.isEmpty()) {
+        err << "vendarro-builddb: " << simplified.error << '\n';
+        return 1;
+    }
+
     const QString output = args.at(2);
     QDir().mkpath(QFileInfo(output).absolutePath());
-    if (const QString error = writeSayingsDatabase(output, collection.sayings, unihan);
+    if (const QString error =
+            writeSayingsDatabase(output, collection.sayings, unihan, simplified.forms);
         !error.isEmpty()) {
         err << "vendarro-builddb: " << error << '\n';
         return 1;

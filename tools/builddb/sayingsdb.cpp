@@ -40,7 +40,8 @@ QString character(char32_t c)
     return QString::fromUcs4(&c, 1);
 }
 
-QString populateUnihan(QSqlQuery& query, const QList<Saying>& sayings, const Unihan& unihan)
+QString populateSearch(QSqlQuery& query, const QList<Saying>& sayings, const Unihan& unihan,
+                       const QMap<char32_t, char32_t>& simplified)
 {
     QSet<char32_t> used;
     for (const Saying& saying : sayings)
@@ -60,7 +61,7 @@ QString populateUnihan(QSqlQuery& query, const QList<Saying>& sayings, const Uni
     }
     if (!query.prepare(QStringLiteral("INSERT INTO simplified (hanzi, simplified) VALUES (?, ?)")))
         return describe(query.lastError());
-    for (auto it = unihan.simplified.cbegin(); it != unihan.simplified.cend(); ++it) {
+    for (auto it = simplified.cbegin(); it != simplified.cend(); ++it) {
         query.addBindValue(character(it.key()));
         query.addBindValue(character(it.value()));
         if (!query.exec())
@@ -69,7 +70,8 @@ QString populateUnihan(QSqlQuery& query, const QList<Saying>& sayings, const Uni
     return {};
 }
 
-QString populate(QSqlDatabase& db, const QList<Saying>& sayings, const Unihan& unihan)
+QString populate(QSqlDatabase& db, const QList<Saying>& sayings, const Unihan& unihan,
+                 const QMap<char32_t, char32_t>& simplified)
 {
     QSqlQuery query(db);
     for (const char* statement : schema)
@@ -90,7 +92,7 @@ QString populate(QSqlDatabase& db, const QList<Saying>& sayings, const Unihan& u
                 .arg(number)
                 .arg(saying.first, describe(query.lastError()));
     }
-    if (const QString error = populateUnihan(query, sayings, unihan); !error.isEmpty())
+    if (const QString error = populateSearch(query, sayings, unihan, simplified); !error.isEmpty())
         return error;
     for (const char* statement : indexes)
         if (!query.exec(QString::fromUtf8(statement)))
@@ -103,7 +105,7 @@ QString populate(QSqlDatabase& db, const QList<Saying>& sayings, const Unihan& u
 } // namespace
 
 QString writeSayingsDatabase(const QString& path, const QList<Saying>& sayings,
-                             const Unihan& unihan)
+                             const Unihan& unihan, const QMap<char32_t, char32_t>& simplified)
 {
     // Written beside the target and renamed, so a failed build leaves no half database.
     const QString partial = path + QStringLiteral(".partial");
@@ -115,7 +117,8 @@ QString writeSayingsDatabase(const QString& path, const QList<Saying>& sayings,
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
             db.setDatabaseName(partial);
-            error = db.open() ? populate(db, sayings, unihan) : describe(db.lastError());
+            error =
+                db.open() ? populate(db, sayings, unihan, simplified) : describe(db.lastError());
             db.close();
         }
         QSqlDatabase::removeDatabase(connection);

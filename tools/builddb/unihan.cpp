@@ -46,10 +46,13 @@ char32_t codePoint(const QByteArray& field)
     return ok && value <= 0x10FFFF ? char32_t(value) : 0;
 }
 
-// Calls take(line number, code point, field name, value) for each entry line.
-template <typename Take> bool forEachEntry(const QByteArray& bytes, QString& error, Take take)
+// Calls take(line number, code point, field name, value) for each entry line, and
+// notes the code point in characters.
+template <typename Take>
+bool forEachEntry(const QByteArray& bytes, QSet<char32_t>& characters, QString& error, Take take)
 {
     qsizetype lineNumber = 0;
+    char32_t previous = 0;
     for (const QByteArray& line : bytes.split('\n')) {
         ++lineNumber;
         if (line.isEmpty() || line.startsWith('#'))
@@ -60,6 +63,11 @@ template <typename Take> bool forEachEntry(const QByteArray& bytes, QString& err
             error = QStringLiteral("Unihan line %1: expected a code point, a field and a value")
                         .arg(lineNumber);
             return false;
+        }
+        // The files list a character's fields together.
+        if (character != previous) {
+            characters.insert(character);
+            previous = character;
         }
         if (!take(lineNumber, character, fields.at(1), fields.at(2).trimmed()))
             return false;
@@ -90,7 +98,7 @@ Unihan parseUnihan(const QByteArray& readings, const QByteArray& variants)
 {
     Unihan result;
     const bool readingsRead = forEachEntry(
-        readings, result.error,
+        readings, result.characters, result.error,
         [&](qsizetype line, char32_t character, const QByteArray& field, const QByteArray& value) {
             if (std::find(std::begin(mandarinFields), std::end(mandarinFields), field) ==
                 std::end(mandarinFields))
@@ -118,27 +126,30 @@ Unihan parseUnihan(const QByteArray& readings, const QByteArray& variants)
             return true;
         });
     if (!readingsRead)
-        return {{}, {}, result.error};
+        return {{}, {}, {}, result.error};
     for (QStringList& known : result.readings)
         known.sort();
 
     const bool variantsRead = forEachEntry(
-        variants, result.error,
+        variants, result.characters, result.error,
         [&](qsizetype line, char32_t character, const QByteArray& field, const QByteArray& value) {
             if (field != "kSimplifiedVariant")
                 return true;
-            const char32_t first = codePoint(value.split(' ').first());
-            if (first == 0) {
-                result.error =
-                    QStringLiteral("Unihan line %1: unreadable kSimplifiedVariant").arg(line);
-                return false;
+            QList<char32_t> forms;
+            for (const QByteArray& entry : value.split(' ')) {
+                forms.append(codePoint(entry));
+                if (forms.back() == 0) {
+                    result.error =
+                        QStringLiteral("Unihan line %1: unreadable kSimplifiedVariant").arg(line);
+                    return false;
+                }
             }
-            if (first != character)
-                result.simplified.insert(character, first);
+            if (!forms.contains(character))
+                result.simplified.insert(character, forms.first());
             return true;
         });
     if (!variantsRead)
-        return {{}, {}, result.error};
+        return {{}, {}, {}, result.error};
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +12,11 @@ struct Unihan {
     // Every reading of kMandarin, kHanyuPinyin, kXHC1983, kTGHZ2013 and kHanyuPinlu,
     // lower-case letters without tone marks, ü as v; sorted, each once.
     QMap<char32_t, QStringList> readings;
-    // The first kSimplifiedVariant, for the characters whose first one is another.
+    // The first kSimplifiedVariant, for the characters that are not among their own
+    // simplified variants: 著 lists 着 first but is simplified text itself, as in 显著.
     QMap<char32_t, char32_t> simplified;
+    // Every character either file lists, whatever its fields.
+    QSet<char32_t> characters;
     QString error; // empty when both files were read
 };
 
