@@ -70,7 +70,8 @@ PinyinMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinRead
             matcher.m_syllableEnds.last() = true;
     };
     matcher.m_syllableEnds.append(false);
-    for (const char32_t c : CodePoints(decomposed).points()) {
+    const CodePoints points(decomposed);
+    for (const char32_t c : points.points()) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
             matcher.m_units.append(foldAsciiCase(c));
             matcher.m_syllableEnds.append(false);
