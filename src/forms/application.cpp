@@ -9,10 +9,19 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("vendarro"));
     setApplicationVersion(QStringLiteral(VENDARRO_VERSION));
-    // Message boxes and context menus are Chinese too, so they get the same face.
-    setFont(songFont());
     loadPlatformTranslations();
     applySkin();
+    useSongFaceEverywhere();
+}
+
+void Application::useSongFaceEverywhere()
+{
+    // One face for every widget: message boxes, tips and context menus are Chinese
+    // too. The application font also drops the fonts the desktop's theme gives some
+    // classes (on Windows the grid, its header, the status bar, the boxes, the tips);
+    // the first style sheet sets a style, which takes them up again, so the font
+    // comes after the skin.
+    setFont(songFont());
 }
 
 void Application::loadPlatformTranslations()

@@ -13,6 +13,7 @@ public:
 private:
     void loadPlatformTranslations();
     void applySkin();
+    void useSongFaceEverywhere();
 
     QTranslator m_platformTranslations;
 };

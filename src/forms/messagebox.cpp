@@ -22,10 +22,7 @@ void show(QWidget* parent, QMessageBox::Icon icon, const QString& text)
         observer()(box);
         return;
     }
-    QMessageBox dialog(box.icon, box.title, box.text, QMessageBox::Ok, parent);
-    // One text and one plain OK, whatever the desktop's style puts on its buttons.
-    dialog.button(QMessageBox::Ok)->setIcon(QIcon());
-    dialog.exec();
+    MessageBox::dialogFor(parent, box)->exec();
 }
 
 } // namespace
@@ -52,6 +49,15 @@ void showDatabaseError(QWidget* parent, const DatabaseError& error)
 void setObserver(Observer newObserver)
 {
     observer() = std::move(newObserver);
+}
+
+std::unique_ptr<QMessageBox> dialogFor(QWidget* parent, const Shown& box)
+{
+    auto dialog =
+        std::make_unique<QMessageBox>(box.icon, box.title, box.text, QMessageBox::Ok, parent);
+    // One text and one plain OK, whatever the desktop's style puts on its buttons.
+    dialog->button(QMessageBox::Ok)->setIcon(QIcon());
+    return dialog;
 }
 
 } // namespace MessageBox

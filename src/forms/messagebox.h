@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -27,5 +28,9 @@ void showDatabaseError(QWidget* parent, const DatabaseError& error);
 
 using Observer = std::function<void(const Shown&)>;
 void setObserver(Observer observer); // empty: boxes are shown again
+
+// The box as it is put on the screen, not yet shown: for a test to look at one
+// without waiting on its OK.
+std::unique_ptr<QMessageBox> dialogFor(QWidget* parent, const Shown& box);
 
 } // namespace MessageBox

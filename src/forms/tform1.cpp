@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()),
@@ -62,6 +63,10 @@ void TForm1::connectHandlers()
         if (m_search->SearchSayings())
             FormatGridColumns();
     });
+    // Return, or Enter on the keypad, in the keyword box is a press of 搜索, as in any
+    // search box. A line edit reports Return only for text its validator accepts; the
+    // box's accepts every text, so an empty keyword gets its message as on a click.
+    connect(ui->searchkeyword, &QLineEdit::returnPressed, ui->Button_Search, &QPushButton::click);
     connect(DataSource1, &DataSource::postFailed, this,
             [this](const DatabaseError& error) { MessageBox::showDatabaseError(this, error); });
 }

@@ -87,7 +87,8 @@ void TForm1::setUpKeyboard()
     // Tab walks the controls, one stop each; arrows move inside the grid.
     ui->DBGrid1->setTabKeyNavigation(false);
     // A focused button is pressed by Return as well as Space. Outside a dialog
-    // this makes no button the default, so Return in an edit still does nothing.
+    // this makes no button the default: Return in the keyword box is 搜索's by a
+    // connection of its own, and in the version box it does nothing.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
 }

@@ -25,4 +25,11 @@ struct Frame {
 };
 Frame frameOf(quintptr nativeWindow);
 
+// Keys as the desktop delivers them to a shown top-level window, for its focused
+// control: each character of text as a keyboard or an input method sends it, and
+// Return, or Enter on the numeric keypad, pressed and released. Only Windows is
+// sent keys this way; elsewhere nothing is sent and the answer is false.
+bool typeIntoWindow(quintptr nativeWindow, const QString& text);
+bool pressReturnInWindow(quintptr nativeWindow, bool keypadEnter);
+
 } // namespace platform::testing

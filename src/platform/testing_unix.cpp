@@ -14,4 +14,14 @@ Frame frameOf(quintptr)
     return {};
 }
 
+bool typeIntoWindow(quintptr, const QString&)
+{
+    return false;
+}
+
+bool pressReturnInWindow(quintptr, bool)
+{
+    return false;
+}
+
 } // namespace platform::testing

@@ -1,5 +1,8 @@
-// Keyword search through the real window: matches, wildcards, messages, the prompt box.
+// Keyword search through the real window: matches, wildcards, messages, the prompt box,
+// Return in it.
 #include "testsupport.h"
+
+#include <QInputMethodEvent>
 
 class TestSearch : public QObject
 {
@@ -150,24 +153,59 @@ private Q_SLOTS:
         }
     }
 
-    void enterDoesNotSearch_data()
+    void returnInTheBoxSearchesAsTheButtonDoes_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("rows");
+        const int keypad = Qt::KeypadModifier;
+        const QString found = QStringLiteral("关于皇帝的信息,共搜索到2条");
+        const QString notFound = QStringLiteral("关于没有这句的信息,共搜索到0条");
+        const QStringList noMatch{QStringLiteral("对不起没有找到相关信息！请重新输入关键词")};
+        const QStringList empty{QStringLiteral("请输入搜索关键词！")};
+        const QString untouched = QStringLiteral("共13条信息");
+        QTest::newRow("Return, found")
+            << int(Qt::Key_Return) << 0 << "皇帝" << QStringList() << found << 2;
+        QTest::newRow("Return, nothing found")
+            << int(Qt::Key_Return) << 0 << "没有这句" << noMatch << notFound << 13;
+        QTest::newRow("Return, empty")
+            << int(Qt::Key_Return) << 0 << "" << empty << untouched << 13;
+        QTest::newRow("keypad Enter, found")
+            << int(Qt::Key_Enter) << keypad << "皇帝" << QStringList() << found << 2;
+        QTest::newRow("keypad Enter, nothing found")
+            << int(Qt::Key_Enter) << keypad << "没有这句" << noMatch << notFound << 13;
+        QTest::newRow("keypad Enter, empty")
+            << int(Qt::Key_Enter) << keypad << "" << empty << untouched << 13;
     }
 
-    void enterDoesNotSearch()
+    void returnInTheBoxSearchesAsTheButtonDoes()
     {
         QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, status);
+        QFETCH(int, rows);
         QVERIFY(m_window.activate());
-        keywordBox()->setFocus(Qt::TabFocusReason);
-        keywordBox()->setText(QStringLiteral("皇帝"));
-        QTest::keyClick(keywordBox(), Qt::Key(key));
-        QCOMPARE(grid()->model()->rowCount(), 13);
-        QCOMPARE(m_window.status(), QStringLiteral("共13条信息"));
-        QVERIFY(m_window.boxes().all().isEmpty());
-        QCOMPARE(keywordBox()->text(), QStringLiteral("皇帝"));
+        grid()->setColumnWidth(0, 120);
+        // As the user does it: a click into the box, which empties it, then the
+        // keyword from a Chinese input method, then the key.
+        QTest::mouseClick(keywordBox(), Qt::LeftButton);
+        QVERIFY(keywordBox()->hasFocus());
+        QInputMethodEvent typed;
+        typed.setCommitString(keyword);
+        QApplication::sendEvent(keywordBox(), &typed);
+        QTest::keyClick(keywordBox(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QCOMPARE(m_window.boxes().texts(), boxes);
+        QCOMPARE(m_window.status(), status);
+        QCOMPARE(grid()->model()->rowCount(), rows);
+        // Laid out afresh after every search that ran, as after a click on 搜索.
+        QCOMPARE(grid()->columnWidth(0), keyword.isEmpty() ? 120 : 300);
+        QCOMPARE(keywordBox()->text(), keyword);
     }
 
     void databaseErrorIsReportedAndTheProgramGoesOn()

@@ -1,11 +1,99 @@
 // The window as Windows itself shows it, on the system's own platform rather than
-// offscreen: the frame Windows draws, and a user whose folders are not named in
-// ASCII.
+// offscreen: the frame Windows draws, the fonts its theme offers, the keys it
+// sends, and a user whose folders are not named in ASCII.
 #include "testsupport.h"
 
+#include "forms/songfont.h"
 #include "platform/testing.h"
 
 #include <QClipboard>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QPaintEngine>
+#include <QStatusBar>
+#include <QToolTip>
+
+#include <climits>
+
+namespace
+{
+
+// Draws nothing: keeps each run of text a widget paints, with the font its
+// painter hands the paint engine for it.
+class DrawnText : public QPaintDevice
+{
+public:
+    struct Run {
+        QString text;
+        QFont font;
+    };
+
+    static QList<Run> of(QWidget* widget)
+    {
+        DrawnText device(widget->size());
+        widget->render(&device);
+        return device.m_engine.runs;
+    }
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        constexpr int dpi = 96;
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / (dpi * 10);
+        case PdmHeightMM:
+            return m_size.height() * 254 / (dpi * 10);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return dpi;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override
+        {
+            runs.append({item.text(), item.font()});
+        }
+        Type type() const override { return User; }
+
+        QList<Run> runs;
+    };
+
+    explicit DrawnText(QSize size) : m_size(size) {}
+
+    mutable Engine m_engine;
+    QSize m_size;
+};
+
+} // namespace
 
 class TestWindowsDesktop : public QObject
 {
@@ -13,6 +101,39 @@ class TestWindowsDesktop : public QObject
 
 private:
     WindowFixture m_window;
+    std::unique_ptr<QMessageBox> m_box;
+
+    // A part of the window, or a box or tip it shows, with its text drawn.
+    QWidget* shownPart(const QString& part)
+    {
+        QTableView* grid = m_window.grid();
+        if (part == QLatin1String("cells"))
+            return grid->viewport();
+        if (part == QLatin1String("header"))
+            return grid->horizontalHeader();
+        if (part == QLatin1String("status bar"))
+            return m_window.widget<QStatusBar>(QStringLiteral("StatusBar1"));
+        if (part == QLatin1String("box")) {
+            m_window.search(QString());
+            if (m_window.boxes().all().size() != 1)
+                return nullptr;
+            m_box = MessageBox::dialogFor(&m_window.form(), m_window.boxes().all().first());
+            m_box->show();
+            return QTest::qWaitForWindowExposed(m_box.get()) ? m_box.get() : nullptr;
+        }
+        // The tip of a cell cut short.
+        const QString saying = QStringLiteral("阿斗当皇帝");
+        grid->setColumnWidth(0, 40);
+        const QPoint at = m_window.cellCentre(m_window.rowOf(saying), 0);
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* tip = qobject_cast<QLabel*>(window);
+            if (tip && tip->inherits("QTipLabel") && tip->text() == saying)
+                return tip;
+        }
+        return nullptr;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -21,7 +142,12 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows"));
     }
     void init() { m_window.prepare(); }
-    void cleanup() { m_window.close(); }
+    void cleanup()
+    {
+        QToolTip::hideText();
+        m_box.reset();
+        m_window.close();
+    }
 
     void frameHasNoSizingEdgeNorMaximizeBox()
     {
@@ -32,6 +158,67 @@ private Q_SLOTS:
         QVERIFY(!frame.maximizeBox);
         QVERIFY(!frame.minimizeBox);
         QVERIFY(frame.systemMenu);
+    }
+
+    // The theme offers fonts of its own to some classes of control, which none of
+    // ours may take: every text is the Song face at 13 pixels.
+    void everyPartDrawsItsTextInTheSongFace_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("text"); // one the part is seen drawing
+        QTest::newRow("grid's cells") << "cells" << QStringLiteral("阿斗当皇帝");
+        QTest::newRow("grid's header") << "header" << QStringLiteral("标题");
+        QTest::newRow("status bar") << "status bar" << QStringLiteral("共13条信息");
+        QTest::newRow("message box") << "box" << QStringLiteral("请输入搜索关键词！");
+        QTest::newRow("tip of a cut cell") << "tip" << QStringLiteral("阿斗当皇帝");
+    }
+
+    void everyPartDrawsItsTextInTheSongFace()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, text);
+        m_window.start();
+        QWidget* shown = shownPart(part);
+        QVERIFY(shown);
+
+        const QFontInfo song(songFont());
+        QCOMPARE(song.pixelSize(), 13);
+        QString drawn;
+        QStringList otherFaces;
+        for (const DrawnText::Run& run : DrawnText::of(shown)) {
+            drawn += run.text;
+            const QFontInfo face(run.font);
+            if (face.family() != song.family() || face.pixelSize() != song.pixelSize())
+                otherFaces.append(QStringLiteral("%1 in %2 at %3 px")
+                                      .arg(run.text, face.family())
+                                      .arg(face.pixelSize()));
+        }
+        QVERIFY2(drawn.contains(text), qPrintable(drawn));
+        QVERIFY2(otherFaces.isEmpty(), qPrintable(otherFaces.join(QStringLiteral("; "))));
+    }
+
+    // Keys as Windows sends them: the characters, then Return or the keypad's Enter.
+    void returnInTheKeywordBoxSearches_data()
+    {
+        QTest::addColumn<bool>("keypadEnter");
+        QTest::newRow("Return") << false;
+        QTest::newRow("keypad Enter") << true;
+    }
+
+    void returnInTheKeywordBoxSearches()
+    {
+        QFETCH(bool, keypadEnter);
+        m_window.start();
+        QLineEdit* box = m_window.keywordBox();
+        QTest::mouseClick(box, Qt::LeftButton); // empties the box and takes the keys
+        const quintptr window = m_window.form().winId();
+        QVERIFY(platform::testing::typeIntoWindow(window, QStringLiteral("皇帝")));
+        QTRY_COMPARE(box->text(), QStringLiteral("皇帝"));
+        QVERIFY(platform::testing::pressReturnInWindow(window, keypadEnter));
+        QTRY_COMPARE(m_window.status(), QStringLiteral("关于皇帝的信息,共搜索到2条"));
+        QCOMPARE(m_window.grid()->model()->rowCount(), 2);
+        QVERIFY(m_window.boxes().all().isEmpty());
+        QCOMPARE(box->text(), QStringLiteral("皇帝"));
     }
 
     // Everything a run does with its temporary folder, from a folder as a user's
