@@ -98,7 +98,7 @@ private:
         if (!m_query || ADOQueryProbe::isComplete(*m_query))
             ready();
         else
-            ADOQueryProbe::whenComplete(*m_query, [this] { ready(); });
+            connect(m_query, &ADOQuery::completed, this, &FirstPaint::ready);
     }
 
     void ready()

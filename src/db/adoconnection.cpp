@@ -54,28 +54,15 @@ void ADOConnection::close()
     if (!isOpen())
         return;
     Q_EMIT aboutToClose();
-    // The engine closes a connection only once its statements are gone.
-    m_statements.clear();
     m_database.close();
 }
 
-Sqlite::Statement* ADOConnection::statement(QStringView sql)
+bool ADOConnection::prepare(Sqlite::Statement& statement, QStringView sql)
 {
     if (!open())
-        return nullptr;
-    std::shared_ptr<Sqlite::Statement>& prepared = m_statements[sql.toString()];
-    if (!prepared) {
-        auto fresh = std::make_shared<Sqlite::Statement>();
-        if (!fresh->prepare(m_database, sql)) {
-            m_lastError = fresh->lastError();
-            m_statements.remove(sql.toString());
-            return nullptr;
-        }
-        prepared = std::move(fresh);
-    } else {
-        prepared->reset();
-    }
-    return prepared.get();
+        return false;
+    m_lastError = statement.prepare(m_database, sql) ? DatabaseError() : statement.lastError();
+    return !m_lastError.isValid();
 }
 
 bool ADOConnection::addFunction(const char* name, int arguments,

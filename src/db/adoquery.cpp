@@ -1,7 +1,6 @@
 #include "db/adoquery.h"
 
 #include "db/adoconnection.h"
-#include "db/sqlite.h"
 #include "db/statements.h"
 
 #include <sqlite3.h>
@@ -33,8 +32,8 @@ bool ADOQuery::open(QStringView statement, const QStringList& parameters)
     QList<Field> fields;
     int read = 0;
     std::optional<int> counted;
-    Sqlite::Statement* query = m_connection->statement(statement);
-    if (!query) {
+    auto query = std::make_unique<Sqlite::Statement>();
+    if (!m_connection->prepare(*query, statement)) {
         m_lastError = m_connection->lastError();
     } else if (!query->bindAll(parameters)) {
         m_lastError = query->lastError();
@@ -50,34 +49,28 @@ bool ADOQuery::open(QStringView statement, const QStringList& parameters)
         else
             counted = countRows(statement, parameters);
     }
-    if (!counted || read == *counted) {
-        if (query)
-            query->reset();
-        query = nullptr;
-    }
     if (!counted) {
         close();
         return false;
     }
-    showRows(std::move(fields), read, *counted, query);
+    // Read to its end, the statement lets go of the database now.
+    if (read == *counted)
+        query.reset();
+    showRows(std::move(fields), read, *counted, std::move(query));
     return true;
 }
 
 std::optional<int> ADOQuery::countRows(QStringView statement, const QStringList& parameters)
 {
-    Sqlite::Statement* count =
-        m_connection->statement(QStringLiteral("select count(*) from (%1)").arg(statement));
-    if (!count) {
+    Sqlite::Statement count;
+    if (!m_connection->prepare(count, QStringLiteral("select count(*) from (%1)").arg(statement))) {
         m_lastError = m_connection->lastError();
         return std::nullopt;
     }
-    std::optional<int> rows;
-    if (count->bindAll(parameters) && count->step() == Sqlite::Statement::Step::Row)
-        rows = int(count->columnInt64(0));
-    else
-        m_lastError = count->lastError();
-    count->reset();
-    return rows;
+    if (count.bindAll(parameters) && count.step() == Sqlite::Statement::Step::Row)
+        return int(count.columnInt64(0));
+    m_lastError = count.lastError();
+    return std::nullopt;
 }
 
 bool ADOQuery::readRows(Sqlite::Statement& statement, int limit, QList<Field>& fields, int& rows)
@@ -89,28 +82,21 @@ bool ADOQuery::readRows(Sqlite::Statement& statement, int limit, QList<Field>& f
         for (int index = 0; index < fields.size(); ++index) {
             Field& field = fields[index];
             Cell& cell = field.cells.emplace_back();
-            const Sqlite::Statement::Type type = statement.columnType(index);
-            switch (type) {
-            case Sqlite::Statement::Type::Integer:
-                cell.kind = Cell::Integer;
+            cell.kind = statement.columnType(index);
+            switch (cell.kind) {
+            case Sqlite::Type::Integer:
                 cell.integer = statement.columnInt64(index);
                 break;
-            case Sqlite::Statement::Type::Real:
-                cell.kind = Cell::Real;
+            case Sqlite::Type::Real:
                 cell.real = statement.columnDouble(index);
                 break;
-            case Sqlite::Statement::Type::Text:
-            case Sqlite::Statement::Type::Blob: {
-                const bool text = type == Sqlite::Statement::Type::Text;
-                const QByteArrayView bytes =
-                    text ? statement.columnText(index) : statement.columnBlob(index);
-                cell.kind = text ? Cell::Text : Cell::Blob;
-                cell.offset = field.bytes.size();
-                cell.size = qint32(bytes.size());
-                field.bytes.append(bytes);
+            case Sqlite::Type::Text:
+                setBytes(field, cell, statement.columnText(index));
                 break;
-            }
-            case Sqlite::Statement::Type::Null:
+            case Sqlite::Type::Blob:
+                setBytes(field, cell, statement.columnBlob(index));
+                break;
+            case Sqlite::Type::Null:
                 break;
             }
         }
@@ -120,63 +106,62 @@ bool ADOQuery::readRows(Sqlite::Statement& statement, int limit, QList<Field>& f
 
 void ADOQuery::setCell(Field& field, Cell& cell, const QVariant& value)
 {
-    // An edit leaves the old bytes behind in the buffer; edits are few.
+    // Kept as the engine keeps what post() bound. An edit leaves the old bytes behind
+    // in the buffer; edits are few.
     cell = Cell();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        cell.kind = Cell::Integer;
+    cell.kind = Sqlite::typeOf(value);
+    switch (cell.kind) {
+    case Sqlite::Type::Integer:
         cell.integer = value.toLongLong();
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        cell.kind = Cell::Real;
+        break;
+    case Sqlite::Type::Real:
         cell.real = value.toDouble();
-        return;
-    default:
+        break;
+    case Sqlite::Type::Text:
+        setBytes(field, cell, value.toString().toUtf8());
+        break;
+    case Sqlite::Type::Blob:
+        setBytes(field, cell, value.toByteArray());
+        break;
+    case Sqlite::Type::Null:
         break;
     }
-    if (value.isNull())
-        return;
-    const bool blob = value.typeId() == QMetaType::QByteArray;
-    const QByteArray bytes = blob ? value.toByteArray() : value.toString().toUtf8();
-    cell.kind = blob ? Cell::Blob : Cell::Text;
+}
+
+void ADOQuery::setBytes(Field& field, Cell& cell, QByteArrayView bytes)
+{
     cell.offset = field.bytes.size();
     cell.size = qint32(bytes.size());
     field.bytes.append(bytes);
 }
 
-void ADOQuery::showRows(QList<Field> fields, int read, int counted, Sqlite::Statement* pending)
+void ADOQuery::showRows(QList<Field> fields, int read, int counted,
+                        std::unique_ptr<Sqlite::Statement> pending)
 {
     // The old rows give way to the new in one step: one reset for the grid, not two.
     Q_EMIT aboutToReset();
     m_fields = std::move(fields);
     m_rows = counted;
     m_read = read;
-    m_pending = pending;
+    m_pending = std::move(pending);
     m_active = true;
     m_current = m_rows == 0 ? -1 : 0;
     m_lastError = {};
     Q_EMIT reset();
     Q_EMIT currentRowChanged(m_current);
-    if (!m_pending && m_completed)
-        m_completed();
+    if (!m_pending)
+        Q_EMIT completed();
 }
 
 void ADOQuery::finishPending()
 {
-    if (m_pending)
-        std::exchange(m_pending, nullptr)->reset();
+    m_pending.reset();
 }
 
 void ADOQuery::fetchAll()
 {
     if (!m_pending)
         return;
-    Sqlite::Statement* query = m_pending;
     // Room for every counted row at once, and for text as long as the first rows'
     // with a quarter to spare, rather than growing step by step.
     for (Field& field : m_fields) {
@@ -184,17 +169,16 @@ void ADOQuery::fetchAll()
         if (m_read > 0)
             field.bytes.reserve(field.bytes.size() / m_read * m_rows * 5 / 4);
     }
-    readRows(*query, -1, m_fields, m_read);
-    if (query->lastError().isValid())
-        m_lastError = query->lastError();
+    readRows(*m_pending, -1, m_fields, m_read);
+    if (m_pending->lastError().isValid())
+        m_lastError = m_pending->lastError();
     // The statement lets go before anyone hears of it: a listener may close the connection.
     finishPending();
     // The count and the rows come from one read of the database; only a failed
     // read leaves them apart, and then the views are told of the rows there are.
     if (m_read != m_rows)
         resetViewsLater();
-    if (m_completed)
-        m_completed();
+    Q_EMIT completed();
 }
 
 void ADOQuery::resetViewsLater()
@@ -251,18 +235,18 @@ QVariant ADOQuery::value(int row, int field) const
     const Field& column = m_fields.at(field);
     const Cell& cell = column.cells.at(row);
     switch (cell.kind) {
-    case Cell::Integer:
+    case Sqlite::Type::Integer:
         return QVariant(qlonglong(cell.integer));
-    case Cell::Real:
+    case Sqlite::Type::Real:
         return QVariant(cell.real);
-    case Cell::Text:
+    case Sqlite::Type::Text:
         return QVariant(QString::fromUtf8(column.bytes.constData() + cell.offset, cell.size));
-    case Cell::Blob:
+    case Sqlite::Type::Blob:
         return QVariant(QByteArray(column.bytes.constData() + cell.offset, cell.size));
-    case Cell::Null:
+    case Sqlite::Type::Null:
         break;
     }
-    // As Qt's own driver gives a NULL.
+    // A null text: a NULL is no text to show, and an invalid value says there is no cell.
     return QVariant(QMetaType::fromType<QString>());
 }
 
@@ -272,9 +256,9 @@ QString ADOQuery::text(int row, int field) const
         return {};
     const Field& column = m_fields.at(field);
     const Cell& cell = column.cells.at(row);
-    if (cell.kind == Cell::Text)
+    if (cell.kind == Sqlite::Type::Text)
         return QString::fromUtf8(column.bytes.constData() + cell.offset, cell.size);
-    return cell.kind == Cell::Null ? QString() : value(row, field).toString();
+    return cell.kind == Sqlite::Type::Null ? QString() : value(row, field).toString();
 }
 
 void ADOQuery::setCurrentRow(int row)
@@ -316,20 +300,17 @@ bool ADOQuery::post(int row, int field, const QVariant& value)
     // The field's name comes from the result itself, never from what the user typed.
     QString name = m_fields.at(field).name;
     name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    Sqlite::Statement* update = m_connection->statement(
-        Statements::updateField.toString().arg(QLatin1Char('"') + name + QLatin1Char('"')));
-    if (!update) {
+    Sqlite::Statement update;
+    if (!m_connection->prepare(update, Statements::updateField.toString().arg(
+                                           QLatin1Char('"') + name + QLatin1Char('"')))) {
         m_lastError = m_connection->lastError();
         return false;
     }
-    const bool written = update->bindValue(1, value) &&
-                         update->bindValue(2, this->value(row, key)) &&
-                         update->step() == Sqlite::Statement::Step::Done;
-    if (!written)
-        m_lastError = update->lastError();
-    update->reset();
-    if (!written)
+    if (!update.bindValue(1, value) || !update.bindValue(2, this->value(row, key)) ||
+        update.step() != Sqlite::Statement::Step::Done) {
+        m_lastError = update.lastError();
         return false;
+    }
     setCell(m_fields[field], m_fields[field].cells[row], value);
     Q_EMIT valueChanged(row, field);
     return true;

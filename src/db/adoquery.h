@@ -1,20 +1,17 @@
 #pragma once
 
 #include "db/databaseerror.h"
+#include "db/sqlite.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 class ADOConnection;
-namespace Sqlite
-{
-class Statement;
-}
 
 // The program's one result set: the sayings the grid shows, as a static snapshot
 // of the rows, with a current row. Edits are posted to the database and kept in
@@ -66,10 +63,13 @@ Q_SIGNALS:
     void reset();
     void currentRowChanged(int row);
     void valueChanged(int row, int field);
+    // Every row of the open result is in the snapshot: at an open that read them all,
+    // or once the put-off rest is read.
+    void completed();
 
 private:
-    // Tests and the benchmark watch the put-off rows arrive; the program needs
-    // only that any row it asks for is there.
+    // Tests and the benchmark look at whether rows are still put off; the program
+    // needs only that any row it asks for is there.
     friend struct ADOQueryProbe;
 
     // One field of the snapshot, column by column: a cell per row, and the bytes of
@@ -77,7 +77,7 @@ private:
     // that thousands of rows cost a few allocations rather than one or more per
     // value, and a value is converted only when asked for.
     struct Cell {
-        enum Kind : quint8 { Null, Integer, Real, Text, Blob } kind = Null;
+        Sqlite::Type kind = Sqlite::Type::Null;
         qint32 size = 0; // bytes of text or blob
         union {
             qint64 integer = 0;
@@ -96,7 +96,9 @@ private:
     // in rows; true once the statement is done: at its end, or failed.
     static bool readRows(Sqlite::Statement& statement, int limit, QList<Field>& fields, int& rows);
     static void setCell(Field& field, Cell& cell, const QVariant& value);
-    void showRows(QList<Field> fields, int read, int counted, Sqlite::Statement* pending);
+    static void setBytes(Field& field, Cell& cell, QByteArrayView bytes);
+    void showRows(QList<Field> fields, int read, int counted,
+                  std::unique_ptr<Sqlite::Statement> pending);
     void finishPending();                      // lets go of the statement's hold on the database
     bool ensureCell(int row, int field) const; // reading put-off rows when needed
     void resetViewsLater();
@@ -107,10 +109,8 @@ private:
     QList<Field> m_fields;
     int m_rows = 0; // as counted; the views are told this many
     int m_read = 0; // in the snapshot
-    // The connection's statement, part-way through its rows.
-    Sqlite::Statement* m_pending = nullptr;
-    // Told once every row of the open result is in the snapshot: at the open, or later.
-    std::function<void()> m_completed;
+    // The open's statement, part-way through its rows.
+    std::unique_ptr<Sqlite::Statement> m_pending;
     int m_current = -1;
     DatabaseError m_lastError;
 };

@@ -57,17 +57,16 @@ bool SayingSearch::loadTables()
     auto readings = std::make_shared<PinyinReadings>();
     SimplifiedForms simplified;
     const auto read = [this](QStringView statement, auto take) {
-        Sqlite::Statement* query = m_connection->statement(statement);
-        if (!query) {
+        Sqlite::Statement query;
+        if (!m_connection->prepare(query, statement)) {
             m_lastError = m_connection->lastError();
             return false;
         }
         Sqlite::Statement::Step step;
-        while ((step = query->step()) == Sqlite::Statement::Step::Row)
-            take(QString::fromUtf8(query->columnText(0)), QString::fromUtf8(query->columnText(1)));
+        while ((step = query.step()) == Sqlite::Statement::Step::Row)
+            take(QString::fromUtf8(query.columnText(0)), QString::fromUtf8(query.columnText(1)));
         if (step == Sqlite::Statement::Step::Failed)
-            m_lastError = query->lastError();
-        query->reset();
+            m_lastError = query.lastError();
         return step == Sqlite::Statement::Step::Done;
     };
     const auto firstCodePoint = [](const QString& text) -> char32_t {
@@ -94,8 +93,8 @@ bool SayingSearch::find(const QString& keyword)
         return false;
     // The keyword reaches the engine only as this object, bound to the statement.
     const KeywordRules rules(keyword, *m_tables);
-    Sqlite::Statement* pass = m_connection->statement(Statements::matchEverySaying);
-    if (!pass) {
+    Sqlite::Statement pass;
+    if (!m_connection->prepare(pass, Statements::matchEverySaying)) {
         m_lastError = m_connection->lastError();
         return false;
     }
@@ -105,9 +104,9 @@ bool SayingSearch::find(const QString& keyword)
     };
     QList<Found> found;
     int bestGroup = INT_MAX;
-    if (pass->bindPointer(1, &rules, rulesType)) {
-        while (pass->step() == Sqlite::Statement::Step::Row) {
-            const auto match = KeywordRules::Match(pass->columnInt64(1));
+    if (pass.bindPointer(1, &rules, rulesType)) {
+        while (pass.step() == Sqlite::Statement::Step::Row) {
+            const auto match = KeywordRules::Match(pass.columnInt64(1));
             const int group = KeywordRules::group(match);
             if (group < 0 || group > bestGroup)
                 continue;
@@ -115,11 +114,12 @@ bool SayingSearch::find(const QString& keyword)
                 bestGroup = group;
                 found.clear();
             }
-            found.append({match, pass->columnInt64(0)});
+            found.append({match, pass.columnInt64(0)});
         }
     }
-    const DatabaseError error = pass->lastError();
-    pass->reset();
+    // Done with, the statement lets go of the database and of the rules.
+    const DatabaseError error = pass.lastError();
+    pass.finalize();
     if (error.isValid()) {
         m_lastError = error;
         return false;

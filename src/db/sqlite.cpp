@@ -7,33 +7,83 @@
 namespace Sqlite
 {
 
-bool Database::open(const QString& path, Mode mode)
+namespace
+{
+
+// The outcome of one call into lastError: nothing on success; otherwise the code with
+// the connection's own message, which belongs to its last call, or the engine's text
+// for the code where there is no connection to ask.
+bool succeeded(int status, sqlite3* connection, DatabaseError& lastError)
+{
+    if (status == SQLITE_OK) {
+        lastError = {};
+        return true;
+    }
+    lastError = DatabaseError(status, QString::fromUtf8(connection ? sqlite3_errmsg(connection)
+                                                                   : sqlite3_errstr(status)));
+    return false;
+}
+
+// What a statement says once its connection has gone, or when it had none open.
+DatabaseError connectionClosed()
+{
+    return DatabaseError(SQLITE_MISUSE, QStringLiteral("the connection is closed"));
+}
+
+} // namespace
+
+Type typeOf(const QVariant& value)
+{
+    if (value.isNull())
+        return Type::Null;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return Type::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Type::Real;
+    case QMetaType::QByteArray:
+        return Type::Blob;
+    default:
+        return Type::Text;
+    }
+}
+
+bool Database::open(const QString& path)
 {
     close();
     // No SQLITE_OPEN_CREATE: the engine would otherwise make an empty database.
-    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    const int status = sqlite3_open_v2(path.toUtf8().constData(), &m_handle, flags, nullptr);
+    const int status =
+        sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr);
     if (m_handle)
         sqlite3_extended_result_codes(m_handle, 1);
-    if (status != SQLITE_OK) {
-        fail(status);
+    if (!succeeded(status, m_handle, m_lastError)) {
         close();
         return false;
     }
-    m_lastError = {};
     return true;
 }
 
 void Database::close()
 {
-    if (m_handle)
-        sqlite3_close(std::exchange(m_handle, nullptr));
+    if (!m_handle)
+        return;
+    for (Statement* statement : std::exchange(m_statements, {})) {
+        statement->finalize();
+        statement->m_lastError = connectionClosed();
+    }
+    // Nothing of ours is left prepared on it; _v2 would close even then, once the
+    // engine's own statements are finalized, rather than leave the connection open.
+    sqlite3_close_v2(std::exchange(m_handle, nullptr));
 }
 
 bool Database::execute(const char* sql)
 {
-    const int status = sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr);
-    return status == SQLITE_OK || fail(status);
+    return succeeded(sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr), m_handle, m_lastError);
 }
 
 void Database::setBusyTimeout(int milliseconds)
@@ -44,66 +94,86 @@ void Database::setBusyTimeout(int milliseconds)
 bool Database::createFunction(const char* name, int arguments, ScalarFunction function,
                               void* userData)
 {
-    const int status =
-        sqlite3_create_function_v2(m_handle, name, arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   userData, function, nullptr, nullptr, nullptr);
-    return status == SQLITE_OK || fail(status);
-}
-
-bool Database::fail(int code)
-{
-    // Without a handle the engine could not even allocate one; its text for the
-    // code is all there is.
-    m_lastError = DatabaseError(
-        code, QString::fromUtf8(m_handle ? sqlite3_errmsg(m_handle) : sqlite3_errstr(code)));
-    return false;
-}
-
-Statement::~Statement()
-{
-    finalize();
+    return succeeded(sqlite3_create_function_v2(m_handle, name, arguments,
+                                                SQLITE_UTF8 | SQLITE_DETERMINISTIC, userData,
+                                                function, nullptr, nullptr, nullptr),
+                     m_handle, m_lastError);
 }
 
 bool Statement::prepare(Database& database, QStringView sql)
 {
     finalize();
-    m_handle = database.handle();
-    if (!m_handle) {
-        m_lastError =
-            DatabaseError(SQLITE_MISUSE, QString::fromUtf8(sqlite3_errstr(SQLITE_MISUSE)));
+    if (!database.isOpen()) {
+        m_lastError = connectionClosed();
         return false;
     }
     const QByteArray text = sql.toUtf8();
-    const int status = sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()),
-                                          SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
-    return status == SQLITE_OK || fail(status);
+    const char* tail = nullptr;
+    if (!succeeded(sqlite3_prepare_v2(database.m_handle, text.constData(), int(text.size()),
+                                      &m_statement, &tail),
+                   database.m_handle, m_lastError))
+        return false;
+    // What follows the first statement prepares to nothing only when it is spaces,
+    // comments and semicolons.
+    const int rest = int(text.constData() + text.size() - tail);
+    sqlite3_stmt* second = nullptr;
+    const bool more = rest > 0 && (sqlite3_prepare_v2(database.m_handle, tail, rest, &second,
+                                                      nullptr) != SQLITE_OK ||
+                                   second);
+    sqlite3_finalize(second);
+    if (more || !m_statement) {
+        sqlite3_finalize(std::exchange(m_statement, nullptr));
+        m_lastError = DatabaseError(SQLITE_MISUSE, more ? QStringLiteral("more than one statement")
+                                                        : QStringLiteral("no statement"));
+        return false;
+    }
+    m_database = &database;
+    database.m_statements.append(this);
+    return true;
 }
 
 void Statement::finalize()
 {
-    if (m_statement)
-        sqlite3_finalize(std::exchange(m_statement, nullptr));
+    if (m_database)
+        std::exchange(m_database, nullptr)->m_statements.removeOne(this);
+    sqlite3_finalize(std::exchange(m_statement, nullptr));
 }
 
-void Statement::reset()
+bool Statement::ready()
 {
+    if (m_statement)
+        return true;
+    // A failed prepare or a closed connection has said why already.
+    if (!m_lastError.isValid())
+        m_lastError = DatabaseError(SQLITE_MISUSE, QStringLiteral("no statement prepared"));
+    return false;
+}
+
+bool Statement::check(int status)
+{
+    return succeeded(status, m_database->m_handle, m_lastError);
+}
+
+bool Statement::reset()
+{
+    if (!ready())
+        return false;
     // Its answer repeats the last step's failure, which was reported then.
     sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-    m_lastError = {};
+    return check(sqlite3_clear_bindings(m_statement));
 }
 
 int Statement::parameterCount() const
 {
-    return sqlite3_bind_parameter_count(m_statement);
+    return m_statement ? sqlite3_bind_parameter_count(m_statement) : 0;
 }
 
 bool Statement::bindAll(const QStringList& values)
 {
-    if (values.size() != parameterCount()) {
-        m_lastError = DatabaseError(SQLITE_RANGE, QString::fromUtf8(sqlite3_errstr(SQLITE_RANGE)));
+    if (!ready())
         return false;
-    }
+    if (values.size() != parameterCount())
+        return succeeded(SQLITE_RANGE, nullptr, m_lastError);
     for (int position = 0; position < values.size(); ++position)
         if (!bindText(position + 1, values.at(position)))
             return false;
@@ -112,82 +182,71 @@ bool Statement::bindAll(const QStringList& values)
 
 bool Statement::bindText(int position, QStringView text)
 {
-    int status;
-    if (text.isNull()) {
-        status = sqlite3_bind_null(m_statement, position);
-    } else {
-        const QByteArray utf8 = text.toUtf8();
-        status = sqlite3_bind_text64(m_statement, position, utf8.constData(),
-                                     sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    return status == SQLITE_OK || fail(status);
+    if (!ready())
+        return false;
+    if (text.isNull())
+        return check(sqlite3_bind_null(m_statement, position));
+    const QByteArray utf8 = text.toUtf8();
+    return check(sqlite3_bind_text64(m_statement, position, utf8.constData(),
+                                     sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 bool Statement::bindInteger(int position, qint64 value)
 {
-    const int status = sqlite3_bind_int64(m_statement, position, value);
-    return status == SQLITE_OK || fail(status);
+    return ready() && check(sqlite3_bind_int64(m_statement, position, value));
 }
 
 bool Statement::bindPointer(int position, const void* pointer, const char* type)
 {
-    const int status =
-        sqlite3_bind_pointer(m_statement, position, const_cast<void*>(pointer), type, nullptr);
-    return status == SQLITE_OK || fail(status);
+    return ready() && check(sqlite3_bind_pointer(m_statement, position, const_cast<void*>(pointer),
+                                                 type, nullptr));
 }
 
 bool Statement::bindValue(int position, const QVariant& value)
 {
-    int status;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return bindInteger(position, value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        status = sqlite3_bind_double(m_statement, position, value.toDouble());
-        break;
-    case QMetaType::QByteArray: {
+    if (!ready())
+        return false;
+    switch (typeOf(value)) {
+    case Type::Null:
+        return check(sqlite3_bind_null(m_statement, position));
+    case Type::Integer:
+        return check(sqlite3_bind_int64(m_statement, position, value.toLongLong()));
+    case Type::Real:
+        return check(sqlite3_bind_double(m_statement, position, value.toDouble()));
+    case Type::Text:
+        return bindText(position, value.toString());
+    case Type::Blob: {
         const QByteArray bytes = value.toByteArray();
-        status = sqlite3_bind_blob64(m_statement, position, bytes.constData(),
-                                     sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-        break;
+        return check(sqlite3_bind_blob64(m_statement, position, bytes.constData(),
+                                         sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
     }
-    default:
-        return bindText(position, value.isNull() ? QString() : value.toString());
     }
-    return status == SQLITE_OK || fail(status);
+    return false;
 }
 
 Statement::Step Statement::step()
 {
-    switch (const int status = sqlite3_step(m_statement)) {
-    case SQLITE_ROW:
-        return Step::Row;
-    case SQLITE_DONE:
-        return Step::Done;
-    default:
-        fail(status);
+    if (!ready())
         return Step::Failed;
-    }
+    const int status = sqlite3_step(m_statement);
+    if (!check(status == SQLITE_ROW || status == SQLITE_DONE ? SQLITE_OK : status))
+        return Step::Failed;
+    return status == SQLITE_ROW ? Step::Row : Step::Done;
 }
 
 int Statement::columnCount() const
 {
-    return sqlite3_column_count(m_statement);
+    return m_statement ? sqlite3_column_count(m_statement) : 0;
 }
 
 QString Statement::columnName(int column) const
 {
-    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+    return m_statement ? QString::fromUtf8(sqlite3_column_name(m_statement, column)) : QString();
 }
 
-Statement::Type Statement::columnType(int column) const
+Type Statement::columnType(int column) const
 {
-    switch (sqlite3_column_type(m_statement, column)) {
+    switch (m_statement ? sqlite3_column_type(m_statement, column) : SQLITE_NULL) {
     case SQLITE_INTEGER:
         return Type::Integer;
     case SQLITE_FLOAT:
@@ -203,16 +262,18 @@ Statement::Type Statement::columnType(int column) const
 
 qint64 Statement::columnInt64(int column) const
 {
-    return sqlite3_column_int64(m_statement, column);
+    return m_statement ? sqlite3_column_int64(m_statement, column) : 0;
 }
 
 double Statement::columnDouble(int column) const
 {
-    return sqlite3_column_double(m_statement, column);
+    return m_statement ? sqlite3_column_double(m_statement, column) : 0;
 }
 
 QByteArrayView Statement::columnText(int column) const
 {
+    if (!m_statement)
+        return {};
     // The pointer first, then the size, as the engine asks.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
@@ -220,16 +281,10 @@ QByteArrayView Statement::columnText(int column) const
 
 QByteArrayView Statement::columnBlob(int column) const
 {
+    if (!m_statement)
+        return {};
     const auto* blob = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
     return QByteArrayView(blob, sqlite3_column_bytes(m_statement, column));
-}
-
-bool Statement::fail(int code)
-{
-    // The connection's message belongs to its last call, which was this one.
-    m_lastError = DatabaseError(
-        code, QString::fromUtf8(m_handle ? sqlite3_errmsg(m_handle) : sqlite3_errstr(code)));
-    return false;
 }
 
 } // namespace Sqlite

@@ -3,6 +3,7 @@
 #include "db/databaseerror.h"
 
 #include <QByteArrayView>
+#include <QList>
 #include <QStringList>
 #include <QVariant>
 
@@ -13,25 +14,33 @@ struct sqlite3_value;
 
 // A thin owner of the engine's handles: whatever is opened or prepared here is
 // closed or finalized with its owner, and every failure keeps the engine's code
-// and text.
+// and text; every call that succeeds leaves no error behind.
 namespace Sqlite
 {
+
+class Statement;
+
+// The engine's kinds of value.
+enum class Type : quint8 { Null, Integer, Real, Text, Blob };
+// The kind a value is bound and kept as: a null value as NULL, whole numbers and
+// truth values as integers, floating point as real, bytes as a blob, and anything
+// else as its text.
+Type typeOf(const QVariant& value);
 
 class Database
 {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
-
     Database() = default;
     ~Database() { close(); }
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // An existing file only: a missing one is an error, never a new database.
-    bool open(const QString& path, Mode mode = Mode::ReadWrite);
-    void close(); // every statement of the connection must be finalized first
+    // An existing file, read-write: a missing one is an error, never a new database.
+    bool open(const QString& path);
+    // Closes at once, whatever is still prepared on the connection: those statements
+    // are finalized with it, so the file is let go, and fail from then on.
+    void close();
     bool isOpen() const { return m_handle != nullptr; }
-    sqlite3* handle() const { return m_handle; }
 
     bool execute(const char* sql);
     // How long a statement waits for another connection's lock before it fails.
@@ -46,34 +55,39 @@ public:
     DatabaseError lastError() const { return m_lastError; }
 
 private:
-    bool fail(int code);
+    friend class Statement;
 
     sqlite3* m_handle = nullptr;
+    QList<Statement*> m_statements; // prepared on this connection, not yet finalized
     DatabaseError m_lastError;
 };
 
+// One statement, reset and rebound between runs. Until a prepare succeeds every call
+// fails with the prepare's error, and once its connection has closed, with that.
 class Statement
 {
 public:
     enum class Step { Row, Done, Failed };
 
     Statement() = default;
-    ~Statement();
+    ~Statement() { finalize(); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
+    // The text's one statement: a second one would never run, so anything after the
+    // first but spaces, comments and semicolons is refused, as is a text with none.
     bool prepare(Database& database, QStringView sql);
     void finalize();
 
     // Back before the first row with no values bound and no error: the statement
     // lets go of the database, and the next run starts afresh.
-    void reset();
+    bool reset();
     int parameterCount() const;
     // Values for the parameters by position, from the first; one for each.
     bool bindAll(const QStringList& values);
     bool bindText(int position, QStringView text); // a null text binds NULL
     bool bindInteger(int position, qint64 value);
-    bool bindValue(int position, const QVariant& value); // as the engine's nearest kind
+    bool bindValue(int position, const QVariant& value); // as typeOf() says
     // An object of the caller's for a function of the connection's SQL, which takes it
     // back by the same type name; SQL text can never make one. The caller keeps it
     // alive until the statement is reset.
@@ -81,9 +95,9 @@ public:
 
     Step step();
 
+    // The row the last step gave; without one, no columns and no values.
     int columnCount() const;
     QString columnName(int column) const;
-    enum class Type { Integer, Real, Text, Blob, Null };
     Type columnType(int column) const;
     qint64 columnInt64(int column) const;
     double columnDouble(int column) const;
@@ -94,10 +108,13 @@ public:
     DatabaseError lastError() const { return m_lastError; }
 
 private:
-    bool fail(int code);
+    friend class Database;
+
+    bool ready(); // false, with the reason kept, when there is nothing prepared
+    bool check(int status);
 
     sqlite3_stmt* m_statement = nullptr;
-    sqlite3* m_handle = nullptr;
+    Database* m_database = nullptr; // while m_statement is prepared on it
     DatabaseError m_lastError;
 };
 

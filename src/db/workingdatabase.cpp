@@ -1,15 +1,10 @@
 #include "db/workingdatabase.h"
 
-#include "db/adoconnection.h"
-#include "db/adoquery.h"
 #include "db/res.h"
-#include "db/sayingsearch.h"
 #include "db/workingcopy.h"
 
 WorkingDatabase::WorkingDatabase(QObject* parent)
-    : QObject(parent), m_workingCopy(std::make_unique<WorkingCopy>()),
-      m_connection(new ADOConnection(this)), m_query(new ADOQuery(m_connection, this)),
-      m_search(new SayingSearch(m_connection, m_query, this))
+    : QObject(parent), m_workingCopy(std::make_unique<WorkingCopy>())
 {
 }
 
@@ -27,14 +22,14 @@ bool WorkingDatabase::deploy()
     }
     if (!writeEmbeddedDatabase(WorkingDatabasePath(), &m_errorString))
         return false;
-    m_connection->setDatabasePath(WorkingDatabasePath());
+    m_connection.setDatabasePath(WorkingDatabasePath());
     m_errorString.clear();
     return true;
 }
 
 void WorkingDatabase::release()
 {
-    m_connection->close();
+    m_connection.close();
     m_workingCopy->remove();
 }
 

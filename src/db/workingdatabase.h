@@ -1,13 +1,14 @@
 #pragma once
 
+#include "db/adoconnection.h"
+#include "db/adoquery.h"
+#include "db/sayingsearch.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
-class ADOConnection;
-class ADOQuery;
-class SayingSearch;
 class WorkingCopy;
 
 // The run's working database: the embedded one written out into the run's own
@@ -21,9 +22,9 @@ public:
     explicit WorkingDatabase(QObject* parent = nullptr);
     ~WorkingDatabase() override;
 
-    ADOConnection* connection() const { return m_connection; }
-    ADOQuery* query() const { return m_query; }
-    SayingSearch* search() const { return m_search; }
+    ADOConnection* connection() { return &m_connection; }
+    ADOQuery* query() { return &m_query; }
+    SayingSearch* search() { return &m_search; }
 
     // Makes the working copy, writes the embedded database into it and points the
     // connection at it; false, with errorString(), when any step fails.
@@ -37,8 +38,10 @@ public:
 
 private:
     std::unique_ptr<WorkingCopy> m_workingCopy;
-    ADOConnection* m_connection;
-    ADOQuery* m_query;
-    SayingSearch* m_search;
+    // Each goes before what it uses. Children of this object all the same, so that
+    // they are found in the window's tree.
+    ADOConnection m_connection{this};
+    ADOQuery m_query{&m_connection, this};
+    SayingSearch m_search{&m_connection, &m_query, this};
     QString m_errorString;
 };

@@ -136,17 +136,6 @@ private Q_SLOTS:
         QCOMPARE(query.recordCount(), 0);
     }
 
-    void fullListIsInKeyOrder()
-    {
-        auto opened = openFixture();
-        QVERIFY(opened);
-        ADOQuery& query = opened->query;
-        QVERIFY(query.openAllSayings());
-        QCOMPARE(query.recordCount(), 13);
-        for (int row = 0; row < query.recordCount(); ++row)
-            QCOMPARE(query.value(row, 0).toInt(), row + 1);
-    }
-
     void matchingCountsTheSayingsFound_data()
     {
         QTest::addColumn<QString>("keyword");

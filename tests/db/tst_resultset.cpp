@@ -3,12 +3,16 @@
 #include "adoqueryprobe.h"
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
+#include "db/sayingsearch.h"
 #include "db/sqlite.h"
 #include "db/statements.h"
+#include "writeaside.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 // A list the result set opens as it opens any: the sayings holding a pattern.
 static const QString likeStatement =
@@ -22,9 +26,10 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 
-    // A table of every kind of value, more rows than any first screen.
+    // A table of every kind of value, more rows than any first screen, written out of
+    // key order: a list in key order is its statement's own doing.
     static constexpr int rowCount = 40;
-    // Each row as written, in the kinds the result set hands back.
+    // Each row as written, in the kinds the result set hands back, in key order.
     QList<QVariantList> m_rows;
 
     struct Opened {
@@ -50,22 +55,13 @@ private:
         QList<QVariantList> rows;
         Sqlite::Database db;
         Sqlite::Statement keys;
-        if (!db.open(m_path, Sqlite::Database::Mode::ReadOnly) ||
+        if (!db.open(m_path) ||
             !keys.prepare(db, QStringLiteral("select 编号 from (%1)").arg(likeStatement)) ||
             !keys.bindText(1, pattern))
             return {{QStringLiteral("no keys")}};
         while (keys.step() == Sqlite::Statement::Step::Row)
             rows.append(m_rows.at(keys.columnInt64(0) - 1));
         return rows;
-    }
-
-    // Another program's write to the file, not waiting for any lock.
-    static DatabaseError writeAside(const QString& path, const char* statement)
-    {
-        Sqlite::Database writer;
-        if (!writer.open(path) || !writer.execute(statement))
-            return writer.lastError();
-        return {};
     }
 
 private Q_SLOTS:
@@ -83,7 +79,9 @@ private Q_SLOTS:
         Sqlite::Statement make;
         QVERIFY(make.prepare(db, u"INSERT INTO data VALUES (?, ?, ?)"));
         const QVariant null(QMetaType::fromType<QString>());
-        for (int row = 0; row < rowCount; ++row) {
+        m_rows.resize(rowCount);
+        for (int written = 0; written < rowCount; ++written) {
+            const int row = written * 17 % rowCount; // every key once, scattered
             const QVariantList kinds{QStringLiteral("谜面%1").arg(row),
                                      row * 0.5,
                                      null,
@@ -98,7 +96,7 @@ private Q_SLOTS:
                 QVERIFY(make.bindValue(field + 1, values.at(field)));
             QVERIFY2(make.step() == Sqlite::Statement::Step::Done,
                      qPrintable(make.lastError().text()));
-            m_rows.append(values);
+            m_rows[row] = values;
         }
     }
 
@@ -154,15 +152,65 @@ private Q_SLOTS:
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
-        int completed = 0;
-        ADOQueryProbe::whenComplete(query, [&completed] { ++completed; });
+        QSignalSpy completed(&query, &ADOQuery::completed);
         query.deferRowsAfter(firstRows);
         QVERIFY(query.openAllSayings());
         QCOMPARE(ADOQueryProbe::isComplete(query), completeAtOpen);
-        QCOMPARE(completed, completeAtOpen ? 1 : 0);
+        QCOMPARE(completed.count(), completeAtOpen ? 1 : 0);
         query.text(rowCount - 1, 2);
         QVERIFY(ADOQueryProbe::isComplete(query));
-        QCOMPARE(completed, 1);
+        QCOMPARE(completed.count(), 1);
+    }
+
+    // Every list the program opens is in key order, whatever order the file holds.
+    void listsComeInKeyOrder_data()
+    {
+        QTest::addColumn<QString>("keyword"); // null: the full list
+        QTest::addColumn<int>("firstRows");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("the full list") << QString() << -1 << rowCount;
+        QTest::newRow("the full list, the rest put off") << QString() << 3 << rowCount;
+        // One kind of match, 答案1 and 答案10 to 答案19 in the second half.
+        QTest::newRow("what a search finds") << QStringLiteral("答案1") << -1 << 11;
+    }
+
+    void listsComeInKeyOrder()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(int, firstRows);
+        QFETCH(int, rows);
+        ADOConnection connection;
+        connection.setDatabasePath(m_path);
+        ADOQuery query(&connection);
+        SayingSearch search(&connection, &query);
+        query.deferRowsAfter(firstRows);
+        QVERIFY(keyword.isNull() ? query.openAllSayings() : search.find(keyword));
+        QCOMPARE(query.recordCount(), rows);
+        QList<qlonglong> keys;
+        for (int row = 0; row < query.recordCount(); ++row)
+            keys.append(query.value(row, 0).toLongLong());
+        QList<qlonglong> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(keys, sorted);
+    }
+
+    // Two result sets over one connection, each part-way through the same list: neither
+    // reads from where the other is.
+    void resultSetsOverOneConnectionReadTheirOwnRows()
+    {
+        ADOConnection connection;
+        connection.setDatabasePath(m_path);
+        ADOQuery first(&connection);
+        ADOQuery second(&connection);
+        first.deferRowsAfter(3);
+        second.deferRowsAfter(5);
+        QVERIFY(first.openAllSayings());
+        QVERIFY(second.openAllSayings());
+        for (ADOQuery* query : {&first, &second}) {
+            QCOMPARE(query->recordCount(), rowCount);
+            for (int row = 0; row < rowCount; ++row)
+                QCOMPARE(query->value(row, 0), m_rows.at(row).at(0));
+        }
     }
 
     // The same statement again starts from its first row, whether the last run of
@@ -200,7 +248,7 @@ private Q_SLOTS:
         auto opened = openPartRead();
         QVERIFY(opened);
         ADOConnection& connection = opened->connection;
-        ADOQueryProbe::whenComplete(opened->query, [&connection] { connection.close(); });
+        connect(&opened->query, &ADOQuery::completed, &connection, &ADOConnection::close);
         opened->query.fetchAll();
         QVERIFY(!connection.isOpen());
         // Nothing holds the file: another connection may write at once.
@@ -226,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(opened);
         ADOQuery& query = opened->query;
         QSignalSpy reset(&query, &ADOQuery::reset);
-        const char* insert = "INSERT INTO data VALUES (99, '多', '一行')";
+        const QString insert = QStringLiteral("INSERT INTO data VALUES (99, '多', '一行')");
         const DatabaseError refused = writeAside(m_path, insert);
         QCOMPARE(refused.code(), 5); // SQLITE_BUSY
         QCOMPARE(refused.text(), QStringLiteral("database is locked"));
@@ -270,6 +318,38 @@ private Q_SLOTS:
         QVERIFY(query.openAllSayings());
         QCOMPARE(query.text(row, 2), QStringLiteral("改过"));
         QVERIFY(query.post(row, 2, before));
+    }
+
+    // What an edit leaves in the snapshot is what the engine keeps of it.
+    void editKeepsItsKind_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("kept");
+        const QVariant null(QMetaType::fromType<QString>());
+        QTest::newRow("whole number") << QVariant(7) << QVariant(qlonglong(7));
+        QTest::newRow("truth value") << QVariant(true) << QVariant(qlonglong(1));
+        QTest::newRow("real") << QVariant(2.5) << QVariant(2.5);
+        QTest::newRow("text") << QVariant(QStringLiteral("歇后语"))
+                              << QVariant(QStringLiteral("歇后语"));
+        QTest::newRow("bytes") << QVariant(QByteArray("\0b", 2)) << QVariant(QByteArray("\0b", 2));
+        QTest::newRow("null text") << null << null;
+        QTest::newRow("null number") << QVariant(QMetaType::fromType<int>()) << null;
+        QTest::newRow("no value") << QVariant() << null;
+    }
+
+    void editKeepsItsKind()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, kept);
+        auto opened = openPartRead();
+        QVERIFY(opened);
+        ADOQuery& query = opened->query;
+        const int row = 4;
+        QVERIFY2(query.post(row, 1, value), qPrintable(query.lastError().text()));
+        QCOMPARE(query.value(row, 1), kept);
+        QVERIFY(query.openAllSayings());
+        QCOMPARE(query.value(row, 1), kept);
+        QVERIFY(query.post(row, 1, m_rows.at(row).at(1)));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
 #include "platform/testing.h"
+#include "writeaside.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -126,8 +127,7 @@ private:
 // Changes a database behind the program's back, as another tool could.
 inline bool executeOn(const QString& database, const QString& statement)
 {
-    Sqlite::Database db;
-    return db.open(database) && db.execute(statement.toUtf8().constData());
+    return !writeAside(database, statement).isValid();
 }
 
 // Where a window's run keeps its working database.
