@@ -24,6 +24,18 @@ bool succeeded(int status, sqlite3* connection, DatabaseError& lastError)
     return false;
 }
 
+// Whether the text is only spaces, comments and semicolons, which the engine
+// prepares to nothing.
+bool holdsNoStatement(sqlite3* connection, const char* text, int size)
+{
+    if (size == 0)
+        return true;
+    sqlite3_stmt* statement = nullptr;
+    const int status = sqlite3_prepare_v2(connection, text, size, &statement, nullptr);
+    sqlite3_finalize(statement);
+    return status == SQLITE_OK && !statement;
+}
+
 // What a statement says once its connection has gone, or when it had none open.
 DatabaseError connectionClosed()
 {
@@ -113,14 +125,8 @@ bool Statement::prepare(Database& database, QStringView sql)
                                       &m_statement, &tail),
                    database.m_handle, m_lastError))
         return false;
-    // What follows the first statement prepares to nothing only when it is spaces,
-    // comments and semicolons.
-    const int rest = int(text.constData() + text.size() - tail);
-    sqlite3_stmt* second = nullptr;
-    const bool more = rest > 0 && (sqlite3_prepare_v2(database.m_handle, tail, rest, &second,
-                                                      nullptr) != SQLITE_OK ||
-                                   second);
-    sqlite3_finalize(second);
+    const bool more =
+        !holdsNoStatement(database.m_handle, tail, int(text.constData() + text.size() - tail));
     if (more || !m_statement) {
         sqlite3_finalize(std::exchange(m_statement, nullptr));
         m_lastError = DatabaseError(SQLITE_MISUSE, more ? QStringLiteral("more than one statement")

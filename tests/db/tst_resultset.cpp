@@ -1,12 +1,12 @@
 // The result set's snapshot and its put-off rows: whatever has been read so far,
 // callers must see exactly the rows the statement gives, and the count of them.
 #include "adoqueryprobe.h"
+#include "databasefile.h"
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
 #include "db/sayingsearch.h"
 #include "db/sqlite.h"
 #include "db/statements.h"
-#include "writeaside.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,13 +69,14 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("rows.db"));
-        QFile(m_path).open(QIODevice::WriteOnly); // the engine never makes a missing file
+        // The sayings' table, and the search's tables as builddb makes them, here empty.
+        const QString schema =
+            QStringLiteral("CREATE TABLE data (编号 INTEGER, 标题, 内容);"
+                           "CREATE TABLE readings (hanzi TEXT PRIMARY KEY, pinyin TEXT);"
+                           "CREATE TABLE simplified (hanzi TEXT PRIMARY KEY, simplified TEXT)");
+        QVERIFY(!makeDatabase(m_path, schema).isValid());
         Sqlite::Database db;
         QVERIFY(db.open(m_path));
-        QVERIFY(db.execute("CREATE TABLE data (编号 INTEGER, 标题, 内容)"));
-        // The search's tables, as builddb makes them, here with nothing in them.
-        QVERIFY(db.execute("CREATE TABLE readings (hanzi TEXT PRIMARY KEY, pinyin TEXT)"));
-        QVERIFY(db.execute("CREATE TABLE simplified (hanzi TEXT PRIMARY KEY, simplified TEXT)"));
         Sqlite::Statement make;
         QVERIFY(make.prepare(db, u"INSERT INTO data VALUES (?, ?, ?)"));
         const QVariant null(QMetaType::fromType<QString>());

@@ -2,8 +2,8 @@
 // that do not fit its parameters, text past its first statement, and statements still
 // alive when their connection goes. Each call then fails with the reason; none hands
 // the engine what it cannot take.
+#include "databasefile.h"
 #include "db/sqlite.h"
-#include "writeaside.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,10 +77,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("edges.db"));
-        QFile(m_path).open(QIODevice::WriteOnly); // the engine never makes a missing file
-        Sqlite::Database db;
-        QVERIFY(db.open(m_path));
-        QVERIFY(db.execute("CREATE TABLE t (n INTEGER UNIQUE); INSERT INTO t VALUES (1), (2)"));
+        QVERIFY(!makeDatabase(m_path, QStringLiteral("CREATE TABLE t (n INTEGER UNIQUE);"
+                                                     "INSERT INTO t VALUES (1), (2)"))
+                     .isValid());
     }
 
     void failedPrepareThenEveryCall_data()

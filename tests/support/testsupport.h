@@ -9,7 +9,7 @@
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
 #include "platform/testing.h"
-#include "writeaside.h"
+#include "databasefile.h"
 
 #include <QDesktopServices>
 #include <QLabel>
