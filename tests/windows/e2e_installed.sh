@@ -164,11 +164,14 @@ click_control() { # WINDOW NAME
     read -r left top width height < <(control_rect "$2") || die "no control $2 in $ui"
     xdotool mousemove --window "$1" $((left + width / 2)) $((top + height / 2)) click 1
 }
-# The first row of the grid: below its header, in the column of first halves.
+# The first row of the grid: below its header, in the column of first halves. The
+# header is as tall as the Song face makes it (about 32 pixels in the faces Wine
+# falls back to, less in SimSun) and a row is 18, so 40 pixels down is in the first
+# row either way.
 click_first_row() {
     local left top width height
     read -r left top width height < <(control_rect DBGrid1)
-    xdotool mousemove --window "$1" $((left + 142)) $((top + 26)) click 1
+    xdotool mousemove --window "$1" $((left + 142)) $((top + 40)) click 1
 }
 # A key typed into a window made active first, as a user types: Wine took a key
 # sent straight to a window (xdotool key --window) as held, and repeated it.
