@@ -11,22 +11,29 @@
 #include <span>
 #include <vector>
 
-// Each character's Mandarin readings: lower-case letters, ü written v.
+// Each character's Mandarin readings: lower-case letters, ü written v; the first is
+// its common one. Beside them, the spellings fuzzy pinyin hears for them.
 class PinyinReadings
 {
 public:
-    // readings: separated by spaces, as the embedded table holds them.
+    // readings: separated by spaces, the common one first, as the embedded table holds them.
     void insert(char32_t character, QStringView readings);
     bool isEmpty() const { return m_entries.isEmpty(); }
 
     struct Reading {
         char letters[7] = {};
         quint8 size = 0;
+        quint8 rank = 0;    // 0: the character's common reading; for a fuzzy one, its source's
+        bool fuzzy = false; // heard so by fuzzy pinyin, not a reading itself
+        quint32 key = 0;    // the letters in one number: readings alike have one key
     };
     struct Entry {
-        quint32 initials = 0; // bit n: some reading begins with the letter 'a' + n
-        qsizetype first = 0;  // into reading()
+        // Bit n: a reading begins, or has its second letter, 'a' + n; the fuzzy ones
+        // count the fuzzy spellings too.
+        quint32 initials = 0, seconds = 0, fuzzyInitials = 0, fuzzySeconds = 0;
+        qsizetype first = 0; // into reading(): the readings, then the fuzzy spellings
         qsizetype count = 0;
+        qsizetype fuzzyCount = 0;
     };
     const Entry* find(char32_t character) const
     {
@@ -52,26 +59,62 @@ private:
 class PinyinMatcher
 {
 public:
+    enum class Spelling {
+        Exact,
+        // Also the spellings fuzzy pinyin hears: zh–z, ch–c, sh–s, n–l, f–h, an–ang,
+        // en–eng, in–ing, ian–iang, uan–uang, each way.
+        Fuzzy,
+        // Also a keyword one letter added, dropped, changed or two swapped away from a
+        // spelling that Fuzzy finds.
+        OneSlip,
+    };
+
     // The keyword as learners and input methods type it: case, full-width letters,
     // ü or v, tone marks and tone numbers are all one. None when it is not pinyin:
     // no Latin letter, or anything but letters, those marks, separators and han
     // characters.
     static std::optional<PinyinMatcher> fromKeyword(QStringView keyword,
-                                                    std::shared_ptr<const PinyinReadings> readings);
+                                                    std::shared_ptr<const PinyinReadings> readings,
+                                                    Spelling spelling = Spelling::Exact);
 
+    qsizetype letters() const { return m_letters; }
     bool matches(std::span<const char32_t> text) const;
+    // How close the closest run that spells it is (Closeness); none where none does.
+    quint64 closeness(std::span<const char32_t> text) const;
     // The runs that spell it, each the shortest from its start, merged where they meet.
     TextSpans spans(const CodePoints& text) const;
 
 private:
     PinyinMatcher() = default;
     class Offsets;
-    void step(const Offsets& from, char32_t c, const PinyinReadings::Entry* entry,
-              Offsets& to) const;
+    struct States;
+    // Where a run of the text can be in the keyword: spelled so far as typed, with its
+    // one slip, or with the last two letters swapped across two characters, the next
+    // to begin with the one before them.
+    enum class Kind { Clean, Slipped, Swapped };
+
+    template <typename Move>
+    void moves(Kind kind, qsizetype offset, char32_t c, const PinyinReadings::Entry* entry,
+               Move&& move) const;
+    template <typename Move>
+    void piece(Kind kind, qsizetype offset, const char* letters, qsizetype size, quint64 cost,
+               Move&& move) const;
+    template <typename Move>
+    void slips(qsizetype offset, const char* letters, qsizetype size, quint64 cost,
+               Move&& move) const;
+    bool spellsAt(qsizetype offset, const char* letters, qsizetype size) const;
+    void step(const States& from, char32_t c, const PinyinReadings::Entry* entry, States& to) const;
+    void restart(States& states) const;
     bool startsNothing(char32_t c, const PinyinReadings::Entry* entry) const;
 
     // Lower-case letters (ü as v), and characters typed as themselves.
     QList<char32_t> m_units;
     QList<bool> m_syllableEnds; // before unit i, for i up to the number of units
+    // From each unit, the end of the letters a reading may span: up to a character
+    // typed as itself or a syllable's end.
+    QList<qsizetype> m_runEnds;
+    qsizetype m_letters = 0;
+    bool m_fuzzy = false;
+    bool m_slips = false;
     std::shared_ptr<const PinyinReadings> m_readings;
 };
