@@ -114,7 +114,8 @@ bool SayingSearch::readKeywordCharacters(const QString& keyword)
     // The readings of a character no saying uses, which the sound of a keyword needs,
     // are looked up as keywords bring them, and kept.
     QList<char32_t> unknown;
-    for (const char32_t c : CodePoints(keyword).points())
+    const CodePoints points(keyword); // alive for the loop over its points
+    for (const char32_t c : points.points())
         if (QChar::script(c) == QChar::Script_Han && !m_readings->find(c) &&
             !m_unread.contains(c) && !unknown.contains(c))
             unknown.append(c);

@@ -199,12 +199,16 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
         return rule.matches(firstPoints.points()) || rule.matches(secondPoints.points());
     };
     const auto tried = [&](Match match) { return group(match) <= lastGroup; };
-    if (m_typed.pinyin && either(*m_typed.pinyin))
+    // Each pinyin rule finds all that the one before it finds: where the loosest finds
+    // nothing, which is nearly everywhere, none of the others is tried.
+    const std::optional<PinyinMatcher>& loosest = m_slip ? m_slip : m_fuzzy;
+    const bool spelled = !loosest || !tried(Fuzzy) || either(*loosest);
+    if (m_typed.pinyin && spelled && either(*m_typed.pinyin))
         return TypedPinyin;
     if (m_cleaned && tried(Cleaned)) {
         if (either(m_cleaned->patterns.first()))
             return Cleaned;
-        if (m_cleaned->pinyin && either(*m_cleaned->pinyin))
+        if (m_cleaned->pinyin && spelled && either(*m_cleaned->pinyin))
             return CleanedPinyin;
     }
     if (!m_words.isEmpty() && tried(Words) &&
@@ -219,9 +223,9 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
     }
     if (m_sound && tried(Sound) && either(*m_sound))
         return Sound;
-    if (m_fuzzy && tried(Fuzzy) && either(*m_fuzzy))
+    if (m_fuzzy && tried(Fuzzy) && spelled && either(*m_fuzzy))
         return Fuzzy;
-    if (m_slip && tried(Slip) && either(*m_slip))
+    if (m_slip && tried(Slip) && spelled) // the loosest, tried above
         return Slip;
     return NoMatch;
 }

@@ -85,7 +85,90 @@ bool isRetroflexInitial(const char* letters, qsizetype size)
            (letters[0] == 'z' || letters[0] == 'c' || letters[0] == 's');
 }
 
+// The offsets into the typed units that the characters so far can have spelled up
+// to: in one word for a keyword of fewer than 64 units, which is nearly every one.
+class SmallOffsets
+{
+public:
+    explicit SmallOffsets(qsizetype) {}
+
+    void clear() { m_bits = 0; }
+    void set(qsizetype i) { m_bits |= quint64(1) << i; }
+    bool test(qsizetype i) const { return (m_bits >> i) & 1; }
+    bool isEmpty() const { return m_bits == 0; }
+    bool isOnly(qsizetype i) const { return m_bits == quint64(1) << i; }
+    template <typename Take> void forEach(Take take) const
+    {
+        for (quint64 bits = m_bits; bits; bits &= bits - 1)
+            take(qsizetype(std::countr_zero(bits)));
+    }
+
+private:
+    quint64 m_bits = 0;
+};
+
+class Offsets
+{
+public:
+    // QVarLengthArray leaves plain values as it finds them: cleared here.
+    explicit Offsets(qsizetype units) : m_words((units + 64) / 64) { clear(); }
+
+    void clear() { std::fill(m_words.begin(), m_words.end(), 0); }
+    void set(qsizetype i) { m_words[i >> 6] |= quint64(1) << (i & 63); }
+    bool test(qsizetype i) const { return m_words[i >> 6] & (quint64(1) << (i & 63)); }
+    bool isEmpty() const
+    {
+        return std::all_of(m_words.begin(), m_words.end(), [](quint64 w) { return w == 0; });
+    }
+    // Nothing but offset i, which is below 64.
+    bool isOnly(qsizetype i) const
+    {
+        return m_words[0] == quint64(1) << i &&
+               std::all_of(m_words.begin() + 1, m_words.end(), [](quint64 w) { return w == 0; });
+    }
+    template <typename Take> void forEach(Take take) const
+    {
+        for (qsizetype w = 0; w < m_words.size(); ++w)
+            for (quint64 bits = m_words[w]; bits; bits &= bits - 1)
+                take(w * 64 + std::countr_zero(bits));
+    }
+
+private:
+    QVarLengthArray<quint64, 2> m_words;
+};
+
+// The offsets of each kind of state (PinyinMatcher::Kind, in its order).
+template <typename Set> struct States {
+    explicit States(qsizetype units) : kinds{Set(units), Set(units), Set(units)} {}
+    Set kinds[3];
+
+    Set& clean() { return kinds[0]; }
+    const Set& clean() const { return kinds[0]; }
+    void clear()
+    {
+        for (Set& set : kinds)
+            set.clear();
+    }
+    bool isEmpty() const
+    {
+        return std::all_of(std::begin(kinds), std::end(kinds),
+                           [](const Set& set) { return set.isEmpty(); });
+    }
+    bool reached(qsizetype end) const { return kinds[0].test(end) || kinds[1].test(end); }
+};
+
 } // namespace
+
+quint32 PinyinReadings::spellingKey(std::span<const char32_t> letters)
+{
+    quint32 key = 0;
+    for (const char32_t c : letters) {
+        if (c < 'a' || c > 'z')
+            return 0;
+        key = key * 27 + quint32((c == 'v' ? 'u' : c) - 'a' + 1);
+    }
+    return key;
+}
 
 void PinyinReadings::insert(char32_t character, QStringView readings)
 {
@@ -104,10 +187,14 @@ void PinyinReadings::insert(char32_t character, QStringView readings)
     QList<QByteArray> known = own;
     const auto add = [&](QByteArrayView letters, qsizetype rank, bool fuzzy) {
         Reading reading;
+        QVarLengthArray<char32_t, 8> tail;
         for (const char c : letters) {
             reading.letters[reading.size++] = c;
             reading.key = reading.key * 27 + quint32(c - 'a' + 1);
+            if (reading.size > 1)
+                tail.append(char32_t(c));
         }
+        reading.tailKey = spellingKey(tail);
         reading.rank = quint8(std::min<qsizetype>(rank, 255));
         reading.fuzzy = fuzzy;
         const quint32 initial = letterBit(letters[0]);
@@ -133,6 +220,7 @@ void PinyinReadings::insert(char32_t character, QStringView readings)
     }
     entry.fuzzyCount = m_readings.size() - entry.first - entry.count;
     const qint32 index = qint32(m_entries.size());
+    entry.index = index;
     m_entries.append(entry);
     if (character < 0x10000) {
         if (m_plane0.empty())
@@ -186,6 +274,15 @@ PinyinMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinRead
     matcher.m_fuzzy = spelling != Spelling::Exact;
     matcher.m_slips = spelling == Spelling::OneSlip;
     const qsizetype n = matcher.m_units.size();
+    const std::span<const char32_t> units(matcher.m_units.constData(), size_t(n));
+    matcher.m_startable.resize(matcher.m_readings ? matcher.m_readings->entryCount() : 0);
+    for (qsizetype size = 1; matcher.m_slips && size < qsizetype(std::size(matcher.m_changedFirst));
+         ++size) {
+        if (size + 1 <= n)
+            matcher.m_changedFirst[size] = PinyinReadings::spellingKey(units.subspan(1, size));
+        if (size <= n)
+            matcher.m_droppedFirst[size] = PinyinReadings::spellingKey(units.first(size));
+    }
     matcher.m_letters = std::count_if(matcher.m_units.begin(), matcher.m_units.end(), isLetterUnit);
     matcher.m_runEnds.resize(n + 1);
     matcher.m_runEnds[n] = n;
@@ -198,57 +295,10 @@ PinyinMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinRead
         else
             matcher.m_runEnds[i] = matcher.m_runEnds[i + 1];
     }
+    for (qsizetype i = 0; i < matcher.m_startable.size(); ++i)
+        matcher.m_startable[i] = matcher.readingsStart(matcher.m_readings->entry(i));
     return matcher;
 }
-
-// The offsets into the typed units that the characters so far can have spelled up to.
-class PinyinMatcher::Offsets
-{
-public:
-    // QVarLengthArray leaves plain values as it finds them: cleared here.
-    explicit Offsets(qsizetype units) : m_words((units + 64) / 64) { clear(); }
-
-    void clear() { std::fill(m_words.begin(), m_words.end(), 0); }
-    void set(qsizetype i) { m_words[i >> 6] |= quint64(1) << (i & 63); }
-    bool test(qsizetype i) const { return m_words[i >> 6] & (quint64(1) << (i & 63)); }
-    bool isEmpty() const
-    {
-        return std::all_of(m_words.begin(), m_words.end(), [](quint64 w) { return w == 0; });
-    }
-    // Nothing but offset i, which is below 64.
-    bool isOnly(qsizetype i) const
-    {
-        return m_words[0] == quint64(1) << i &&
-               std::all_of(m_words.begin() + 1, m_words.end(), [](quint64 w) { return w == 0; });
-    }
-    template <typename Take> void forEach(Take take) const
-    {
-        for (qsizetype w = 0; w < m_words.size(); ++w)
-            for (quint64 bits = m_words[w]; bits; bits &= bits - 1)
-                take(w * 64 + std::countr_zero(bits));
-    }
-
-private:
-    QVarLengthArray<quint64, 2> m_words;
-};
-
-struct PinyinMatcher::States {
-    explicit States(qsizetype units) : clean(units), slipped(units), swapped(units) {}
-    Offsets clean, slipped, swapped;
-
-    Offsets& of(Kind kind)
-    {
-        return kind == Kind::Clean ? clean : kind == Kind::Slipped ? slipped : swapped;
-    }
-    void clear()
-    {
-        clean.clear();
-        slipped.clear();
-        swapped.clear();
-    }
-    bool isEmpty() const { return clean.isEmpty() && slipped.isEmpty() && swapped.isEmpty(); }
-    bool reached(qsizetype end) const { return clean.test(end) || slipped.test(end); }
-};
 
 bool PinyinMatcher::spellsAt(qsizetype offset, const char* letters, qsizetype size) const
 {
@@ -280,7 +330,6 @@ void PinyinMatcher::slips(qsizetype offset, const char* letters, qsizetype size,
                 return false;
         return true;
     };
-    // An initial changed or dropped is a move of its own, for any character (moves()).
     if (size > 1) {
         if (same < size && rest(offset + same + 1, same + 1))
             move(Kind::Slipped, offset + size, cost); // changed
@@ -309,8 +358,6 @@ void PinyinMatcher::piece(Kind kind, qsizetype offset, const char* letters, qsiz
     }
     if (spellsAt(offset, letters, size))
         move(kind, offset + size, cost);
-    if (kind == Kind::Clean && m_slips)
-        slips(offset, letters, size, cost + Closeness::of(Closeness::Slip), move);
 }
 
 template <typename Move>
@@ -339,11 +386,6 @@ void PinyinMatcher::moves(Kind kind, qsizetype offset, char32_t c,
         if (!(initials & typedBits(m_units[offset])))
             return;
     } else {
-        // A run from the start has these two in restart().
-        if (offset > 0) {
-            move(Kind::Slipped, offset + 1, of(Slip) + of(Initial)); // its initial changed
-            move(Kind::Slipped, offset, of(Slip) + of(Initial));     // its initial dropped
-        }
         const quint32 seconds = m_fuzzy ? entry->fuzzySeconds : entry->seconds;
         const quint32 typed =
             typedBits(m_units[offset]) | (offset + 1 < n ? typedBits(m_units[offset + 1]) : 0);
@@ -355,11 +397,21 @@ void PinyinMatcher::moves(Kind kind, qsizetype offset, char32_t c,
                            : kind == Kind::Clean && m_slips ? 0
                                                             : m_units[offset];
     const qsizetype end = entry->first + entry->count + (m_fuzzy ? entry->fuzzyCount : 0);
+    const bool slipping = kind == Kind::Clean && m_slips;
+    const bool fresh = slipping && offset == 0;
     for (qsizetype r = entry->first; r < end; ++r) {
         const PinyinReadings::Reading& reading = m_readings->reading(r);
         if (first && !spells(first, reading.letters[0]))
             continue;
+        // A run from here slips in its first reading only by one of these (slips()).
+        if (fresh && !spells(m_units[0], reading.letters[0]) &&
+            !(n > 1 && spells(m_units[1], reading.letters[0])) && !slipsFirst(reading))
+            continue;
         const quint64 cost = (reading.rank ? of(RareReading) : 0) + (reading.fuzzy ? of(Fuzzy) : 0);
+        // A slip is looked for in a syllable typed whole, as a typo is made: one in an
+        // initial would find too many spellings that were never meant.
+        if (slipping)
+            slips(offset, reading.letters, reading.size, cost + of(Slip), move);
         if (reading.size == 1) {
             piece(kind, offset, reading.letters, 1, cost, move);
             continue;
@@ -372,54 +424,81 @@ void PinyinMatcher::moves(Kind kind, qsizetype offset, char32_t c,
     }
 }
 
-void PinyinMatcher::step(const States& from, char32_t c, const PinyinReadings::Entry* entry,
-                         States& to) const
+template <typename Set>
+void PinyinMatcher::step(const Set& from, char32_t c, const PinyinReadings::Entry* entry,
+                         Set& to) const
 {
-    const auto move = [&](Kind kind, qsizetype offset, quint64) { to.of(kind).set(offset); };
-    from.clean.forEach([&](qsizetype offset) { moves(Kind::Clean, offset, c, entry, move); });
+    const auto move = [&](Kind kind, qsizetype offset, quint64) {
+        to.kinds[int(kind)].set(offset);
+    };
+    from.kinds[0].forEach([&](qsizetype offset) { moves(Kind::Clean, offset, c, entry, move); });
     if (!m_slips)
         return;
-    from.slipped.forEach([&](qsizetype offset) { moves(Kind::Slipped, offset, c, entry, move); });
-    from.swapped.forEach([&](qsizetype offset) { moves(Kind::Swapped, offset, c, entry, move); });
+    from.kinds[1].forEach([&](qsizetype offset) { moves(Kind::Slipped, offset, c, entry, move); });
+    from.kinds[2].forEach([&](qsizetype offset) { moves(Kind::Swapped, offset, c, entry, move); });
 }
 
-void PinyinMatcher::restart(States& states) const
+template <typename Set> void PinyinMatcher::restart(Set& states) const
 {
-    states.clean.set(0);
+    states.kinds[0].set(0);
     // A first letter typed too many: the rest spelled from here on.
     if (m_slips && isLetterUnit(m_units.first()))
-        states.slipped.set(1);
+        states.kinds[1].set(1);
+}
+
+bool PinyinMatcher::readingsStart(const PinyinReadings::Entry& entry) const
+{
+    const quint32 initials = m_fuzzy ? entry.fuzzyInitials : entry.initials;
+    if (initials & typedBits(m_units[0]))
+        return true;
+    if (!m_slips || m_units.size() < 2)
+        return false;
+    if (initials & typedBits(m_units[1]))
+        return true;
+    const quint32 seconds = m_fuzzy ? entry.fuzzySeconds : entry.seconds;
+    if (!(seconds & (typedBits(m_units[0]) | typedBits(m_units[1]))))
+        return false;
+    const qsizetype end = entry.first + entry.count + (m_fuzzy ? entry.fuzzyCount : 0);
+    for (qsizetype r = entry.first; r < end; ++r)
+        if (slipsFirst(m_readings->reading(r)))
+            return true;
+    return false;
 }
 
 bool PinyinMatcher::startsNothing(char32_t c, const PinyinReadings::Entry* entry) const
 {
-    // Most characters start no run: decided without the readings.
-    const quint32 initials = !entry ? 0 : m_fuzzy ? entry->fuzzyInitials : entry->initials;
-    const auto starts = [&](char32_t typed) {
-        return isLetterUnit(typed) ? (initials & typedBits(typed)) != 0 : c == typed;
+    // Most characters start no run: decided without the readings, by a table made
+    // for the keyword of the characters there were then.
+    const auto typedAsItself = [&](qsizetype unit) {
+        return unit < m_units.size() && !isLetterUnit(m_units[unit]) && c == m_units[unit];
     };
-    if (starts(m_units.first()))
+    if (typedAsItself(0) || (m_slips && typedAsItself(1)))
         return false;
-    if (!m_slips || m_units.size() < 2)
+    if (!entry)
         return true;
-    const quint32 seconds = !entry ? 0 : m_fuzzy ? entry->fuzzySeconds : entry->seconds;
-    return !starts(m_units[1]) &&
-           !((initials | seconds) & (typedBits(m_units[0]) | typedBits(m_units[1])));
+    if (entry->index < m_startable.size())
+        return !m_startable[entry->index];
+    return !readingsStart(*entry);
 }
 
-bool PinyinMatcher::matches(std::span<const char32_t> text) const
+bool PinyinMatcher::slipsFirst(const PinyinReadings::Reading& reading) const
+{
+    return reading.size > 1 && (reading.tailKey == m_changedFirst[reading.size - 1] ||
+                                reading.tailKey == m_droppedFirst[reading.size - 1]);
+}
+
+template <typename Set> bool PinyinMatcher::matchesWith(std::span<const char32_t> text) const
 {
     const qsizetype n = m_units.size();
-    if (n == 0 || !m_readings)
-        return false;
-    States current(n), following(n);
+    Set current(n), following(n);
     restart(current);
     const bool slipStarts = m_slips && isLetterUnit(m_units.first());
     for (const char32_t c : text) {
         const PinyinReadings::Entry* entry = m_readings->find(c);
-        const bool atStart = current.clean.isOnly(0) &&
-                             (slipStarts ? current.slipped.isOnly(1) : current.slipped.isEmpty()) &&
-                             current.swapped.isEmpty();
+        const bool atStart =
+            current.kinds[0].isOnly(0) &&
+            (!m_slips || ((slipStarts ? current.kinds[1].isOnly(1) : current.kinds[1].isEmpty()) &&
+                          current.kinds[2].isEmpty()));
         if (atStart && startsNothing(c, entry))
             continue;
         following.clear();
@@ -430,6 +509,14 @@ bool PinyinMatcher::matches(std::span<const char32_t> text) const
         std::swap(current, following);
     }
     return false;
+}
+
+bool PinyinMatcher::matches(std::span<const char32_t> text) const
+{
+    const qsizetype n = m_units.size();
+    if (n == 0 || !m_readings)
+        return false;
+    return n < 64 ? matchesWith<States<SmallOffsets>>(text) : matchesWith<States<Offsets>>(text);
 }
 
 quint64 PinyinMatcher::closeness(std::span<const char32_t> text) const
@@ -478,13 +565,11 @@ quint64 PinyinMatcher::closeness(std::span<const char32_t> text) const
     return best;
 }
 
-TextSpans PinyinMatcher::spans(const CodePoints& text) const
+template <typename Set> TextSpans PinyinMatcher::spansWith(const CodePoints& text) const
 {
     const qsizetype n = m_units.size();
-    if (n == 0 || !m_readings)
-        return {};
     TextSpans spans;
-    States current(n), following(n);
+    Set current(n), following(n);
     for (qsizetype start = 0; start < text.size(); ++start) {
         current.clear();
         restart(current);
@@ -501,4 +586,12 @@ TextSpans PinyinMatcher::spans(const CodePoints& text) const
         }
     }
     return mergedSpans(spans);
+}
+
+TextSpans PinyinMatcher::spans(const CodePoints& text) const
+{
+    const qsizetype n = m_units.size();
+    if (n == 0 || !m_readings)
+        return {};
+    return n < 64 ? spansWith<States<SmallOffsets>>(text) : spansWith<States<Offsets>>(text);
 }

@@ -23,9 +23,10 @@ public:
     struct Reading {
         char letters[7] = {};
         quint8 size = 0;
-        quint8 rank = 0;    // 0: the character's common reading; for a fuzzy one, its source's
-        bool fuzzy = false; // heard so by fuzzy pinyin, not a reading itself
-        quint32 key = 0;    // the letters in one number: readings alike have one key
+        quint8 rank = 0;     // 0: the character's common reading; for a fuzzy one, its source's
+        bool fuzzy = false;  // heard so by fuzzy pinyin, not a reading itself
+        quint32 key = 0;     // the letters in one number: readings alike have one key
+        quint32 tailKey = 0; // the letters after the first, ü as u (spellingKey())
     };
     struct Entry {
         // Bit n: a reading begins, or has its second letter, 'a' + n; the fuzzy ones
@@ -34,6 +35,7 @@ public:
         qsizetype first = 0; // into reading(): the readings, then the fuzzy spellings
         qsizetype count = 0;
         qsizetype fuzzyCount = 0;
+        qsizetype index = 0; // of the entry itself, as entry() takes it
     };
     const Entry* find(char32_t character) const
     {
@@ -42,6 +44,11 @@ public:
         return index < 0 ? nullptr : &m_entries[index];
     }
     const Reading& reading(qsizetype index) const { return m_readings[index]; }
+    qsizetype entryCount() const { return m_entries.size(); }
+    const Entry& entry(qsizetype index) const { return m_entries[index]; }
+
+    // Letters in one number, ü as u, as a keyword may type them; 0 for none.
+    static quint32 spellingKey(std::span<const char32_t> letters);
 
 private:
     std::vector<qint32> m_plane0; // by code point, most characters, found without hashing
@@ -86,8 +93,6 @@ public:
 
 private:
     PinyinMatcher() = default;
-    class Offsets;
-    struct States;
     // Where a run of the text can be in the keyword: spelled so far as typed, with its
     // one slip, or with the last two letters swapped across two characters, the next
     // to begin with the one before them.
@@ -103,9 +108,15 @@ private:
     void slips(qsizetype offset, const char* letters, qsizetype size, quint64 cost,
                Move&& move) const;
     bool spellsAt(qsizetype offset, const char* letters, qsizetype size) const;
+    // Over the states of each kind (Kind's order), as sets of offsets.
+    template <typename States>
     void step(const States& from, char32_t c, const PinyinReadings::Entry* entry, States& to) const;
-    void restart(States& states) const;
+    template <typename States> void restart(States& states) const;
+    template <typename States> bool matchesWith(std::span<const char32_t> text) const;
+    template <typename States> TextSpans spansWith(const CodePoints& text) const;
     bool startsNothing(char32_t c, const PinyinReadings::Entry* entry) const;
+    bool readingsStart(const PinyinReadings::Entry& entry) const;
+    bool slipsFirst(const PinyinReadings::Reading& reading) const;
 
     // Lower-case letters (ü as v), and characters typed as themselves.
     QList<char32_t> m_units;
@@ -116,5 +127,11 @@ private:
     qsizetype m_letters = 0;
     bool m_fuzzy = false;
     bool m_slips = false;
+    // For a slip in a run's first reading: what the letters after a reading's first
+    // are, by its size, were the keyword to change that first letter or to drop it.
+    quint32 m_changedFirst[sizeof PinyinReadings::Reading::letters] = {};
+    quint32 m_droppedFirst[sizeof PinyinReadings::Reading::letters] = {};
+    // By entry: whether a character of its readings may begin a run.
+    QList<bool> m_startable;
     std::shared_ptr<const PinyinReadings> m_readings;
 };

@@ -8,7 +8,8 @@ SoundMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinReadi
         return std::nullopt;
     SoundMatcher matcher;
     bool heard = false;
-    for (const char32_t c : CodePoints(keyword).points()) {
+    const CodePoints points(keyword); // alive for the loop over its points
+    for (const char32_t c : points.points()) {
         if (QChar::script(c) != QChar::Script_Han)
             return std::nullopt;
         Heard character;
