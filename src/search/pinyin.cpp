@@ -18,10 +18,15 @@ constexpr Pair initialPairs[] = {{"zh", "z"}, {"ch", "c"}, {"sh", "s"}, {"n", "l
 constexpr Pair finalPairs[] = {
     {"an", "ang"}, {"en", "eng"}, {"in", "ing"}, {"ian", "iang"}, {"uan", "uang"}};
 
+bool isRetroflexInitial(const char* letters, qsizetype size)
+{
+    return size > 2 && letters[1] == 'h' &&
+           (letters[0] == 'z' || letters[0] == 'c' || letters[0] == 's');
+}
+
 qsizetype initialSize(QByteArrayView syllable)
 {
-    if (syllable.size() > 2 && syllable[1] == 'h' &&
-        (syllable[0] == 'z' || syllable[0] == 'c' || syllable[0] == 's'))
+    if (isRetroflexInitial(syllable.data(), syllable.size()))
         return 2;
     return syllable.size() > 1 && QByteArrayView("bpmfdtnlgkhjqxrzcsyw").contains(syllable[0]) ? 1
                                                                                                : 0;
@@ -77,12 +82,6 @@ quint32 typedBits(char32_t unit)
     if (!isLetterUnit(unit))
         return 0;
     return letterBit(char(unit)) | (unit == 'u' ? letterBit('v') : 0);
-}
-
-bool isRetroflexInitial(const char* letters, qsizetype size)
-{
-    return size > 2 && letters[1] == 'h' &&
-           (letters[0] == 'z' || letters[0] == 'c' || letters[0] == 's');
 }
 
 // The offsets into the typed units that the characters so far can have spelled up
