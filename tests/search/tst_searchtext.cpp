@@ -50,6 +50,7 @@ std::shared_ptr<const PinyinReadings> fixtureReadings()
         {U'光', u"guang"},       {U'中', u"zhong"},
         {U'船', u"chuan"},       {U'家', u"jia gu jie"},
         {U'鐘', u"zhong"},       {U'阿', u"a e"},
+        {U'加', u"jia"},
     };
     for (const auto& [character, spelled] : table)
         readings->insert(character, QStringView(spelled));
@@ -260,7 +261,7 @@ private Q_SLOTS:
         QTest::newRow("a letter changed") << "zhubajia" << slip << "«猪八戒»";
         QTest::newRow("the first letter changed") << "xaohu" << slip << "«老虎»";
         QTest::newRow("two letters swapped") << "zhubajei" << slip << "«猪八戒»";
-        QTest::newRow("two swapped across syllables") << "zhbuajie" << slip << "«猪八戒»";
+        QTest::newRow("two swapped across syllables") << "lahou" << slip << "«老虎»";
         QTest::newRow("a slip and fuzzy pinyin") << "zubajei" << slip << "«猪八戒»";
         QTest::newRow("two slips") << "laohhuu" << slip << "老虎";
         QTest::newRow("two swapped twice") << "zhbuajei" << slip << "猪八戒";
@@ -614,7 +615,7 @@ private Q_SLOTS:
                                                         PinyinMatcher::Spelling::OneSlip);
         QVERIFY(matcher);
         QVERIFY(matcher->closeness(CodePoints(u"猪八戒").points()) <
-                matcher->closeness(CodePoints(u"猪八家").points()));
+                matcher->closeness(CodePoints(u"猪八加").points()));
     }
 
     void marksWhatTheNewRulesMatched_data()
