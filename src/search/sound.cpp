@@ -25,7 +25,33 @@ SoundMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinReadi
     if (!heard)
         return std::nullopt;
     matcher.m_readings = std::move(readings);
+    // Which characters there are now sound like the first: most, tried against it on
+    // every saying, are told apart by this table alone.
+    matcher.m_soundsFirst.resize(matcher.m_readings->entryCount());
+    for (qsizetype i = 0; i < matcher.m_soundsFirst.size(); ++i)
+        matcher.m_soundsFirst[i] = matcher.sharesReading(0, matcher.m_readings->entry(i));
     return matcher;
+}
+
+bool SoundMatcher::sharesReading(qsizetype index, const PinyinReadings::Entry& entry) const
+{
+    for (qsizetype r = entry.first; r < entry.first + entry.count; ++r)
+        for (const PinyinReadings::Reading& own : m_heard[index].readings)
+            if (own.key == m_readings->reading(r).key)
+                return true;
+    return false;
+}
+
+bool SoundMatcher::mayStart(char32_t c) const
+{
+    const Heard& first = m_heard.first();
+    if (c == first.itself || c == first.simplified)
+        return true;
+    const PinyinReadings::Entry* entry = m_readings->find(c);
+    if (!entry)
+        return false;
+    return entry->index < m_soundsFirst.size() ? m_soundsFirst[entry->index]
+                                               : sharesReading(0, *entry);
 }
 
 quint64 SoundMatcher::cost(qsizetype index, char32_t c) const
@@ -67,7 +93,7 @@ bool SoundMatcher::matches(std::span<const char32_t> text) const
 {
     const size_t length = size_t(m_heard.size());
     for (size_t start = 0; start + length <= text.size(); ++start)
-        if (runAt(text, start) != Closeness::none)
+        if (mayStart(text[start]) && runAt(text, start) != Closeness::none)
             return true;
     return false;
 }

@@ -40,6 +40,10 @@ private:
     // The cost of the run of the keyword's length from start; none when there is none.
     quint64 runAt(std::span<const char32_t> text, size_t start) const;
 
+    bool sharesReading(qsizetype index, const PinyinReadings::Entry& entry) const;
+    bool mayStart(char32_t c) const;
+
     QList<Heard> m_heard;
     std::shared_ptr<const PinyinReadings> m_readings;
+    QList<bool> m_soundsFirst; // by entry
 };
