@@ -179,6 +179,12 @@ QList<Keyword> keywords()
         // Letters, several words and a traditional character: every rule is tried on
         // every saying, and none finds one.
         {QStringLiteral("vvv 火星人登月 顯顯顯"), "no_match_every_rule"},
+        // Found only by the rules for one word: 屐 for 鸡, z for zh, two letters swapped.
+        {QStringLiteral("屐毛敲钟"), "by_sound", true},
+        {QStringLiteral("zubajie"), "fuzzy", true},
+        {QStringLiteral("zhubajei"), "one_slip", true},
+        // One word of letters that no rule finds, a slip included: every rule is tried.
+        {QStringLiteral("qiongxvfuk"), "no_match_one_word"},
     };
 }
 

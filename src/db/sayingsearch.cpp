@@ -13,13 +13,30 @@
 namespace
 {
 
-// keyword_match(标题, 内容, rules): how the saying matches the rules bound as a
-// pointer, as a KeywordRules::Match.
+char32_t firstCodePoint(QByteArrayView utf8)
+{
+    const CodePoints points(utf8);
+    return points.size() == 0 ? 0 : points[0];
+}
+
+} // namespace
+
+namespace
+{
+
+// What the pass hands the function each call: the rules, and the best group it has
+// found so far, after which no rule needs trying.
+struct Pass {
+    const KeywordRules* rules;
+    int lastGroup = INT_MAX;
+};
+
+// keyword_match(标题, 内容, pass): how the saying matches the rules bound as a
+// pointer, as a KeywordRules::Rank.
 void keywordMatch(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    const auto* rules = static_cast<const KeywordRules*>(
-        sqlite3_value_pointer(arguments[2], SayingSearch::rulesType));
-    if (!rules) {
+    auto* pass = static_cast<Pass*>(sqlite3_value_pointer(arguments[2], SayingSearch::passType));
+    if (!pass) {
         sqlite3_result_error(context, "keyword_match: no keyword rules bound", -1);
         return;
     }
@@ -37,7 +54,12 @@ void keywordMatch(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_int(context, KeywordRules::NoMatch);
         return;
     }
-    sqlite3_result_int(context, rules->match(first ? *first : *second, second ? *second : *first));
+    const KeywordRules::Rank rank =
+        pass->rules->rank(first ? *first : *second, second ? *second : *first, pass->lastGroup);
+    if (rank != 0)
+        pass->lastGroup =
+            std::min(pass->lastGroup, KeywordRules::group(KeywordRules::matchOf(rank)));
+    sqlite3_result_int64(context, rank);
 }
 
 } // namespace
@@ -56,6 +78,7 @@ bool SayingSearch::loadTables()
         return true;
     auto readings = std::make_shared<PinyinReadings>();
     SimplifiedForms simplified;
+    auto puns = std::make_shared<PunReadings>();
     const auto read = [this](QStringView statement, auto take) {
         Sqlite::Statement query;
         if (!m_connection->prepare(query, statement)) {
@@ -64,24 +87,58 @@ bool SayingSearch::loadTables()
         }
         Sqlite::Statement::Step step;
         while ((step = query.step()) == Sqlite::Statement::Step::Row)
-            take(QString::fromUtf8(query.columnText(0)), QString::fromUtf8(query.columnText(1)));
+            take(query.columnText(0), query.columnText(1));
         if (step == Sqlite::Statement::Step::Failed)
             m_lastError = query.lastError();
         return step == Sqlite::Statement::Step::Done;
     };
-    const auto firstCodePoint = [](const QString& text) -> char32_t {
-        const QList<uint> points = text.toUcs4();
-        return points.isEmpty() ? 0 : points.first();
-    };
     if (!read(Statements::characterReadings,
-              [&](const QString& character, const QString& spelled) {
-                  readings->insert(firstCodePoint(character), spelled);
+              [&](QByteArrayView character, QByteArrayView spelled) {
+                  readings->insert(firstCodePoint(character), QString::fromUtf8(spelled));
               }) ||
-        !read(Statements::simplifiedForms, [&](const QString& character, const QString& form) {
-            simplified.insert(firstCodePoint(character), firstCodePoint(form));
+        !read(Statements::simplifiedForms,
+              [&](QByteArrayView character, QByteArrayView form) {
+                  simplified.insert(firstCodePoint(character), firstCodePoint(form));
+              }) ||
+        !read(Statements::punReadings, [&](QByteArrayView punchLine, QByteArrayView pun) {
+            puns->insert(punchLine.toByteArray(), pun.toByteArray());
         }))
         return false;
-    m_tables = SearchTables{std::move(readings), std::move(simplified)};
+    m_readings = readings;
+    m_tables = SearchTables{std::move(readings), std::move(simplified), std::move(puns)};
+    return true;
+}
+
+bool SayingSearch::readKeywordCharacters(const QString& keyword)
+{
+    // The readings of a character no saying uses, which the sound of a keyword needs,
+    // are looked up as keywords bring them, and kept.
+    QList<char32_t> unknown;
+    const CodePoints points(keyword); // alive for the loop over its points
+    for (const char32_t c : points.points())
+        if (QChar::script(c) == QChar::Script_Han && !m_readings->find(c) &&
+            !m_unread.contains(c) && !unknown.contains(c))
+            unknown.append(c);
+    if (unknown.isEmpty())
+        return true;
+    Sqlite::Statement lookup;
+    if (!m_connection->prepare(lookup, Statements::otherReadings)) {
+        m_lastError = m_connection->lastError();
+        return false;
+    }
+    for (const char32_t c : std::as_const(unknown)) {
+        Sqlite::Statement::Step step = Sqlite::Statement::Step::Failed;
+        if (lookup.reset() && lookup.bindText(1, QString::fromUcs4(&c, 1)))
+            step = lookup.step();
+        if (step == Sqlite::Statement::Step::Failed) {
+            m_lastError = lookup.lastError();
+            return false;
+        }
+        if (step == Sqlite::Statement::Step::Row)
+            m_readings->insert(c, QString::fromUtf8(lookup.columnText(0)));
+        else
+            m_unread.insert(c);
+    }
     return true;
 }
 
@@ -89,32 +146,33 @@ bool SayingSearch::find(const QString& keyword)
 {
     m_found = 0;
     m_foundBy = KeywordRules::Rule::AsTyped;
-    if (!loadTables())
+    if (!loadTables() || !readKeywordCharacters(keyword))
         return false;
     // The keyword reaches the engine only as this object, bound to the statement.
     const KeywordRules rules(keyword, *m_tables);
+    Pass state{&rules};
     Sqlite::Statement pass;
     if (!m_connection->prepare(pass, Statements::matchEverySaying)) {
         m_lastError = m_connection->lastError();
         return false;
     }
     struct Found {
-        KeywordRules::Match match;
+        KeywordRules::Rank rank;
         qint64 key;
     };
     QList<Found> found;
     int bestGroup = INT_MAX;
-    if (pass.bindPointer(1, &rules, rulesType)) {
+    if (pass.bindPointer(1, &state, passType)) {
         while (pass.step() == Sqlite::Statement::Step::Row) {
-            const auto match = KeywordRules::Match(pass.columnInt64(1));
-            const int group = KeywordRules::group(match);
+            const KeywordRules::Rank rank = pass.columnInt64(1);
+            const int group = KeywordRules::group(KeywordRules::matchOf(rank));
             if (group < 0 || group > bestGroup)
                 continue;
             if (group < bestGroup) {
                 bestGroup = group;
                 found.clear();
             }
-            found.append({match, pass.columnInt64(0)});
+            found.append({rank, pass.columnInt64(0)});
         }
     }
     // Done with, the statement lets go of the database and of the rules.
@@ -128,16 +186,16 @@ bool SayingSearch::find(const QString& keyword)
     if (found.isEmpty())
         return true;
 
-    // Best match first; the pass gave each match's sayings in key order.
+    // Closest first; the pass gave the sayings of each rank in key order.
     std::stable_sort(found.begin(), found.end(),
-                     [](const Found& a, const Found& b) { return a.match < b.match; });
+                     [](const Found& a, const Found& b) { return a.rank < b.rank; });
     QString keys = QStringLiteral("[");
     QList<KeywordRules::Match> matches;
     for (const Found& saying : std::as_const(found)) {
         if (keys.size() > 1)
             keys += u',';
         keys += QString::number(saying.key);
-        matches.append(saying.match);
+        matches.append(KeywordRules::matchOf(saying.rank));
     }
     keys += u']';
     if (!m_query->open(Statements::foundSayings, {keys})) {

@@ -4,6 +4,7 @@
 #include "search/keywordrules.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -32,14 +33,17 @@ public:
 
     // The name the pass calls the rules by, and the type its pointer is bound as.
     static constexpr const char* matchFunction = "keyword_match";
-    static constexpr const char* rulesType = "KeywordRules";
+    static constexpr const char* passType = "KeywordPass";
 
 private:
     bool loadTables(); // once: the tables do not change while the program runs
+    bool readKeywordCharacters(const QString& keyword);
 
     ADOConnection* m_connection;
     ADOQuery* m_query;
     std::optional<SearchTables> m_tables;
+    std::shared_ptr<PinyinReadings> m_readings; // the tables', which keywords add to
+    QSet<char32_t> m_unread;                    // characters without readings
     int m_found = 0;
     KeywordRules::Rule m_foundBy = KeywordRules::Rule::AsTyped;
     KeywordHighlight m_highlight;

@@ -10,18 +10,23 @@ namespace Statements
 // The one full list: at start-up, on 刷新, and after a search that finds nothing.
 inline constexpr QStringView allSayings = u"Select 编号,标题,内容 from data order by 编号";
 // A search's one pass over the collection: how each saying that matches the keyword's
-// rules matches them (SayingSearch binds them to ?1 and registers keyword_match; 0 is
-// no match). Only those leave the engine: a row handed over costs more than a call.
+// rules matches them, as a KeywordRules::Rank (SayingSearch binds them to ?1 and
+// registers keyword_match; 0 is no match). Only those leave the engine: a row handed
+// over costs more than a call.
 inline constexpr QStringView matchEverySaying =
     u"Select 编号, keyword_match(标题, 内容, ?1) as how from data where how > 0 order by 编号";
 // The sayings a search found, in the order of their keys in the JSON array ?1.
 inline constexpr QStringView foundSayings =
     u"Select 编号,标题,内容 from json_each(?1) as found join data on data.编号 = found.value"
     u" order by found.key";
-// The tables builddb adds for the search: each character's readings, separated by
-// spaces, and the simplified form of each character that has one.
+// The tables builddb adds for the search: the readings of each character the sayings
+// use, separated by spaces, the common one first; the simplified form of each
+// character that has one; the punch lines that hold a pun, with the pun's reading.
 inline constexpr QStringView characterReadings = u"Select hanzi, pinyin from readings";
 inline constexpr QStringView simplifiedForms = u"Select hanzi, simplified from simplified";
+inline constexpr QStringView punReadings = u"Select 内容, 谐音 from puns";
+// The readings of a character no saying uses, as a keyword may hold one: ?1 is it.
+inline constexpr QStringView otherReadings = u"Select pinyin from other_readings where hanzi = ?1";
 // An edit of one field of one saying, found by its key; %1 is the field's name,
 // escaped.
 inline constexpr QStringView keyField = u"编号";

@@ -21,6 +21,14 @@ QString foundByNote(KeywordRules::Rule rule)
         return QStringLiteral("（按多个词）");
     case KeywordRules::Rule::Simplified:
         return QStringLiteral("（按简体字）");
+    case KeywordRules::Rule::Pun:
+        return QStringLiteral("（按谐音）");
+    case KeywordRules::Rule::Sound:
+        return QStringLiteral("（按读音）");
+    case KeywordRules::Rule::Fuzzy:
+        return QStringLiteral("（按模糊音）");
+    case KeywordRules::Rule::Slip:
+        return QStringLiteral("（按近似拼写）");
     case KeywordRules::Rule::AsTyped:
         break;
     }

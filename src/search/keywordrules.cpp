@@ -1,5 +1,7 @@
 #include "search/keywordrules.h"
 
+#include "search/pun.h"
+
 #include <algorithm>
 
 namespace
@@ -53,6 +55,16 @@ TextSpans KeywordHighlight::spans(QStringView text) const
         spans += pattern.spans(points);
     for (const PinyinMatcher& pinyin : m_pinyin)
         spans += pinyin.spans(points);
+    for (const SoundMatcher& sound : m_sound)
+        spans += sound.spans(points);
+    if (!m_puns.isEmpty()) {
+        // The pun's characters are marked where they are written, in their brackets.
+        const PunReading pun(text);
+        const CodePoints read(pun.text());
+        for (const LikePattern& pattern : m_puns)
+            for (const TextSpan& span : pattern.spans(read))
+                spans += pun.written(span);
+    }
     return mergedSpans(spans);
 }
 
@@ -69,6 +81,14 @@ int KeywordRules::group(Match match)
         return 2;
     case Simplified:
         return 3;
+    case Pun:
+        return 4;
+    case Sound:
+        return 5;
+    case Fuzzy:
+        return 6;
+    case Slip:
+        return 7;
     case NoMatch:
         break;
     }
@@ -87,6 +107,14 @@ KeywordRules::Rule KeywordRules::ruleOf(std::span<const Match> matches)
             return Rule::Words;
         case Simplified:
             return Rule::Simplified;
+        case Pun:
+            return Rule::Pun;
+        case Sound:
+            return Rule::Sound;
+        case Fuzzy:
+            return Rule::Fuzzy;
+        case Slip:
+            return Rule::Slip;
         case Typed:
         case Cleaned:
         case NoMatch:
@@ -130,6 +158,15 @@ KeywordRules::KeywordRules(QStringView keyword, const SearchTables& tables)
     const QString folded = KeywordText::simplified(whole, tables.simplified);
     if (folded != whole)
         m_simplified.emplace(folded);
+
+    m_pun.emplace(whole);
+    m_puns = tables.puns;
+    m_sound = SoundMatcher::fromKeyword(whole, tables.readings, tables.simplified);
+    m_fuzzy = PinyinMatcher::fromKeyword(whole, tables.readings, PinyinMatcher::Spelling::Fuzzy);
+    // In fewer letters one slip reaches too many spellings to mean any of them.
+    if (m_fuzzy && m_fuzzy->letters() >= 5)
+        m_slip =
+            PinyinMatcher::fromKeyword(whole, tables.readings, PinyinMatcher::Spelling::OneSlip);
 }
 
 bool KeywordRules::Word::matches(std::span<const char32_t> text) const
@@ -139,7 +176,18 @@ bool KeywordRules::Word::matches(std::span<const char32_t> text) const
            (pinyin && pinyin->matches(text));
 }
 
-KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView second) const
+QByteArrayView KeywordRules::punOf(QByteArrayView punchLine) const
+{
+    // Only a line with brackets can hold a pun: the rest are passed by without a lookup.
+    if (!m_puns || m_puns->isEmpty() || (!punchLine.contains("（") && !punchLine.contains('(')))
+        return {};
+    const auto found =
+        m_puns->constFind(QByteArray::fromRawData(punchLine.data(), punchLine.size()));
+    return found == m_puns->cend() ? QByteArrayView() : QByteArrayView(*found);
+}
+
+KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView second,
+                                        int lastGroup) const
 {
     // The keyword as typed is looked for in the bytes; the halves are read as code
     // points only for a rule that needs them, which most sayings never reach.
@@ -150,20 +198,93 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
     const auto either = [&](const auto& rule) {
         return rule.matches(firstPoints.points()) || rule.matches(secondPoints.points());
     };
-    if (m_typed.pinyin && either(*m_typed.pinyin))
+    const auto tried = [&](Match match) { return group(match) <= lastGroup; };
+    // Each pinyin rule finds all that the one before it finds: where the loosest finds
+    // nothing, which is nearly everywhere, none of the others is tried.
+    const std::optional<PinyinMatcher>& loosest = m_slip ? m_slip : m_fuzzy;
+    const bool spelled = !loosest || !tried(Fuzzy) || either(*loosest);
+    if (m_typed.pinyin && spelled && either(*m_typed.pinyin))
         return TypedPinyin;
-    if (m_cleaned) {
+    if (m_cleaned && tried(Cleaned)) {
         if (either(m_cleaned->patterns.first()))
             return Cleaned;
-        if (m_cleaned->pinyin && either(*m_cleaned->pinyin))
+        if (m_cleaned->pinyin && spelled && either(*m_cleaned->pinyin))
             return CleanedPinyin;
     }
-    if (!m_words.isEmpty() &&
+    if (!m_words.isEmpty() && tried(Words) &&
         std::all_of(m_words.begin(), m_words.end(), [&](const Word& word) { return either(word); }))
         return Words;
-    if (m_simplified && either(*m_simplified))
+    if (m_simplified && tried(Simplified) && either(*m_simplified))
         return Simplified;
+    if (m_pun && tried(Pun)) {
+        const QByteArrayView pun = punOf(second);
+        if (!pun.isEmpty() && m_pun->matchesUtf8(pun))
+            return Pun;
+    }
+    if (m_sound && tried(Sound) && either(*m_sound))
+        return Sound;
+    if (m_fuzzy && tried(Fuzzy) && spelled && either(*m_fuzzy))
+        return Fuzzy;
+    if (m_slip && tried(Slip) && spelled) // the loosest, tried above
+        return Slip;
     return NoMatch;
+}
+
+quint64 KeywordRules::closeness(Match match, const CodePoints& first,
+                                const CodePoints& second) const
+{
+    const auto closest = [&](const auto& rule) {
+        return std::min(rule.closeness(first.points()), rule.closeness(second.points()));
+    };
+    switch (match) {
+    case TypedPinyin:
+        return closest(*m_typed.pinyin);
+    case CleanedPinyin:
+        return closest(*m_cleaned->pinyin);
+    case Words: {
+        // Each word as typed, before simplified, before spelled.
+        quint64 total = 0;
+        for (const Word& word : m_words) {
+            const auto found = [&](const auto& rule) {
+                return rule.matches(first.points()) || rule.matches(second.points());
+            };
+            if (found(word.patterns.first()))
+                continue;
+            total += word.patterns.size() > 1 && found(word.patterns[1])
+                         ? Closeness::of(Closeness::Variant)
+                         : Closeness::of(Closeness::Sound);
+        }
+        return total;
+    }
+    case Simplified:
+        return closest(*m_simplified);
+    case Sound:
+        return closest(*m_sound);
+    case Fuzzy:
+        return closest(*m_fuzzy);
+    case Slip:
+        return closest(*m_slip);
+    case Pun:
+    case Typed:
+    case Cleaned:
+    case NoMatch:
+        break;
+    }
+    return 0;
+}
+
+KeywordRules::Rank KeywordRules::rank(QByteArrayView first, QByteArrayView second,
+                                      int lastGroup) const
+{
+    const Match found = match(first, second, lastGroup);
+    // Found as typed, a list keeps the collection's order; the closeness of the rest
+    // is worked out only for the sayings they find.
+    if (found == NoMatch || found == Typed || found == Cleaned)
+        return Rank(found) << Closeness::bits;
+    const quint64 close = found == Pun ? m_pun->closeness(CodePoints(punOf(second)).points())
+                                       : closeness(found, CodePoints(first), CodePoints(second));
+    constexpr quint64 farthest = (quint64(1) << Closeness::bits) - 1;
+    return Rank(found) << Closeness::bits | Rank(std::min(close, farthest));
 }
 
 KeywordHighlight KeywordRules::highlight(int group) const
@@ -189,6 +310,22 @@ KeywordHighlight KeywordRules::highlight(int group) const
     case 3:
         if (m_simplified)
             highlight.m_patterns.append(*m_simplified);
+        break;
+    case 4:
+        if (m_pun)
+            highlight.m_puns.append(*m_pun);
+        break;
+    case 5:
+        if (m_sound)
+            highlight.m_sound.append(*m_sound);
+        break;
+    case 6:
+        if (m_fuzzy)
+            highlight.m_pinyin.append(*m_fuzzy);
+        break;
+    case 7:
+        if (m_slip)
+            highlight.m_pinyin.append(*m_slip);
         break;
     default:
         break;

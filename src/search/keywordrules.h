@@ -2,24 +2,28 @@
 
 #include "search/like.h"
 #include "search/pinyin.h"
+#include "search/sound.h"
 #include "search/text.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <climits>
 #include <memory>
 #include <optional>
 #include <span>
 
-// The traditional characters' simplified forms.
-using SimplifiedForms = QHash<char32_t, char32_t>;
+// Each punch line that holds a pun, as UTF-8, with the reading of its pun (PunReading).
+using PunReadings = QHash<QByteArray, QByteArray>;
 
-// What the rules know of characters, read once from the embedded database.
+// What the rules know of characters and puns, read once from the embedded database.
 struct SearchTables {
     std::shared_ptr<const PinyinReadings> readings;
     SimplifiedForms simplified;
+    std::shared_ptr<const PunReadings> puns;
 };
 
 namespace KeywordText
@@ -35,7 +39,10 @@ QString simplified(QStringView text, const SimplifiedForms& forms);
 class KeywordHighlight
 {
 public:
-    bool isNull() const { return m_patterns.isEmpty() && m_pinyin.isEmpty(); }
+    bool isNull() const
+    {
+        return m_patterns.isEmpty() && m_pinyin.isEmpty() && m_sound.isEmpty() && m_puns.isEmpty();
+    }
     // Sorted, merged where they overlap or meet.
     TextSpans spans(QStringView text) const;
 
@@ -43,6 +50,8 @@ private:
     friend class KeywordRules;
     QList<LikePattern> m_patterns;
     QList<PinyinMatcher> m_pinyin;
+    QList<SoundMatcher> m_sound;
+    QList<LikePattern> m_puns; // found in a text as its pun reads
 };
 
 // One keyword's rules, each a way a saying may match what the user meant, in the
@@ -64,18 +73,31 @@ public:
         Words,
         // The keyword with its characters simplified.
         Simplified,
+        // For one word, each a group of its own: the punch line as its pun reads, the
+        // characters by their sound, pinyin by fuzzy pinyin, and pinyin with one slip.
+        Pun,
+        Sound,
+        Fuzzy,
+        Slip,
     };
     static int group(Match match);
 
+    // A saying's place in its list: how it matched above how closely (Closeness), one
+    // number that orders the list; 0 for no match.
+    using Rank = qint64;
+    static Match matchOf(Rank rank) { return Match(rank >> Closeness::bits); }
+
     // What a list says of how it was found.
-    enum class Rule { AsTyped, Pinyin, Words, Simplified };
+    enum class Rule { AsTyped, Pinyin, Words, Simplified, Pun, Sound, Fuzzy, Slip };
     // The rule of a list whose sayings matched by these ways, all of one group.
     static Rule ruleOf(std::span<const Match> matches);
 
     KeywordRules(QStringView keyword, const SearchTables& tables);
 
-    // Of a saying's halves as the engine keeps them, UTF-8.
-    Match match(QByteArrayView first, QByteArrayView second) const;
+    // Of a saying's halves as the engine keeps them, UTF-8, trying the rules of no
+    // group after lastGroup: a list of an earlier group is already found.
+    Match match(QByteArrayView first, QByteArrayView second, int lastGroup = INT_MAX) const;
+    Rank rank(QByteArrayView first, QByteArrayView second, int lastGroup = INT_MAX) const;
     // What the ways of this group mark in a text.
     KeywordHighlight highlight(int group) const;
 
@@ -86,9 +108,17 @@ private:
         bool matches(std::span<const char32_t> text) const;
     };
     Word makeWord(QStringView word, const SearchTables& tables, bool simplify) const;
+    QByteArrayView punOf(QByteArrayView punchLine) const;
+    quint64 closeness(Match match, const CodePoints& first, const CodePoints& second) const;
 
     Word m_typed;
     std::optional<Word> m_cleaned;
     QList<Word> m_words; // two or more
     std::optional<LikePattern> m_simplified;
+    // The rules for one word, tried when none above finds anything.
+    std::optional<LikePattern> m_pun;
+    std::shared_ptr<const PunReadings> m_puns;
+    std::optional<SoundMatcher> m_sound;
+    std::optional<PinyinMatcher> m_fuzzy;
+    std::optional<PinyinMatcher> m_slip;
 };

@@ -94,6 +94,30 @@ bool LikePattern::matches(std::span<const char32_t> text) const
     return true;
 }
 
+quint64 LikePattern::closeness(std::span<const char32_t> text) const
+{
+    if (!matches(text))
+        return Closeness::none;
+    if (m_onlyPercent)
+        return Closeness::position(true, true);
+    const bool starts = matchFrom(text, 0) >= 0;
+    // The whole half: from the start, each part at its first place after the one
+    // before, and the last where the text ends.
+    const Part& last = m_parts.last();
+    const qsizetype tail = qsizetype(text.size()) - last.size();
+    bool whole = starts && tail >= 0 && partIsAt(last, text, tail);
+    if (whole && m_parts.size() == 1)
+        whole = tail == 0;
+    qsizetype end = m_parts.first().size();
+    for (qsizetype p = 1; whole && p + 1 < m_parts.size(); ++p) {
+        const qsizetype at = partAt(m_parts[p], text, end);
+        end = at + m_parts[p].size();
+        whole = at >= 0 && end <= tail;
+    }
+    whole = whole && (m_parts.size() == 1 || end <= tail);
+    return Closeness::position(starts, whole);
+}
+
 TextSpans LikePattern::spans(const CodePoints& text) const
 {
     TextSpans spans;

@@ -19,6 +19,8 @@ public:
     // The same, on the engine's UTF-8: a keyword without wildcards is found among
     // the bytes themselves, as no byte of a longer UTF-8 sequence is ASCII.
     bool matchesUtf8(QByteArrayView text) const;
+    // Where it matches, as Closeness's position; none where it does not.
+    quint64 closeness(std::span<const char32_t> text) const;
     // The runs it matches: from the left, each the shortest from its start, none
     // overlapping.
     TextSpans spans(const CodePoints& text) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -9,6 +10,34 @@
 
 // What every text rule of the search shares: runs of a text to mark, and a text read
 // as code points, as a keyword and a saying are compared.
+
+// The traditional characters' simplified forms.
+using SimplifiedForms = QHash<char32_t, char32_t>;
+
+// How far a match strays from what was typed: a count for each way, each in a byte of
+// its own, the most telling highest, so that the smaller number is the closer match.
+namespace Closeness
+{
+enum Field : int {
+    Position,    // 0: the match is a whole half, 1: it starts one, 2: it lies inside
+    RareReading, // a reading other than the character's first, its common one
+    Initial,     // a character given by its initial rather than its whole syllable
+    Fuzzy,       // a syllable heard as input methods' fuzzy pinyin hears it
+    Variant,     // a character found as its simplified form
+    Sound,       // a character found by a reading it shares
+    Slip,        // a letter added, dropped, changed or swapped
+};
+inline constexpr int bits = 56; // seven fields; a rank puts the match above them
+inline constexpr quint64 none = ~quint64(0);
+constexpr quint64 of(Field field, quint64 count = 1)
+{
+    return count << (8 * field);
+}
+constexpr quint64 position(bool starts, bool whole)
+{
+    return of(Position, whole ? 0 : starts ? 1 : 2);
+}
+} // namespace Closeness
 
 // A run of a text, in UTF-16 code units, as QString counts them.
 struct TextSpan {

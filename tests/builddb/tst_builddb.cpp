@@ -142,18 +142,26 @@ private Q_SLOTS:
     void searchTablesFromUnihan()
     {
         // 乾's first simplified form in Unihan is itself, but OpenCC folds it; 鏡 has
-        // readings but no saying uses it.
+        // readings but no saying uses it. 照旧（舅） holds a pun, 走（zou） a spelling.
         const QString tsv = write(QStringLiteral("unihan.tsv"), "长行女\t乾干\n"
-                                                                "\xf0\xa0\x80\x80\t呢\n");
+                                                                "\xf0\xa0\x80\x80\t呢\n"
+                                                                "外甥打灯笼\t照旧（舅）\n"
+                                                                "问路\t走（zou）\n");
         const QString db = m_dir.filePath(QStringLiteral("unihan.db"));
         QCOMPARE(build(tsv, db), 0);
+        // The common reading, kMandarin's, first: 行 is xing before hang.
         const QList<QStringList> readings = {{"女", "nv ru"},
                                              {"干", "gan"},
-                                             {"行", "hang xing"},
-                                             {"长", "chang zhang"},
+                                             {"行", "xing hang"},
+                                             {"长", "zhang chang"},
                                              {QString::fromUcs4(U"\U00020000", 1), "he"}};
         QCOMPARE(rows(db, QStringLiteral("SELECT hanzi, pinyin FROM readings ORDER BY hanzi")),
                  readings);
+        const QList<QStringList> otherReadings = {{"鏡", "jing"}};
+        QCOMPARE(rows(db, QStringLiteral("SELECT hanzi, pinyin FROM other_readings")),
+                 otherReadings);
+        const QList<QStringList> puns = {{"照旧（舅）", "照舅"}};
+        QCOMPARE(rows(db, QStringLiteral("SELECT 内容, 谐音 FROM puns")), puns);
         const QList<QStringList> simplified = {
             {"乾", "干"}, {"鏡", "镜"}, {"長", "长"}, {"顯", "显"}};
         QCOMPARE(
@@ -230,8 +238,8 @@ private Q_SLOTS:
                  0);
         const QList<QStringList> readings = {
             {"吕", "lv"},         {"女", "nv ru"},          {"江", "jiang"},
-            {"绿", "lu lv"},      {"行", "hang heng xing"}, {"银", "yin"},
-            {"长", "chang zhang"}};
+            {"绿", "lv lu"},      {"行", "xing hang heng"}, {"银", "yin"},
+            {"长", "zhang chang"}};
         QCOMPARE(rows(db, QStringLiteral("SELECT hanzi, pinyin FROM readings ORDER BY hanzi")),
                  readings);
         const QList<QStringList> simplified = {{"显"}};

@@ -73,7 +73,9 @@ private Q_SLOTS:
         const QString schema =
             QStringLiteral("CREATE TABLE data (编号 INTEGER, 标题, 内容);"
                            "CREATE TABLE readings (hanzi TEXT PRIMARY KEY, pinyin TEXT);"
-                           "CREATE TABLE simplified (hanzi TEXT PRIMARY KEY, simplified TEXT)");
+                           "CREATE TABLE other_readings (hanzi TEXT PRIMARY KEY, pinyin TEXT);"
+                           "CREATE TABLE simplified (hanzi TEXT PRIMARY KEY, simplified TEXT);"
+                           "CREATE TABLE puns (内容 TEXT PRIMARY KEY, 谐音 TEXT)");
         QVERIFY(!makeDatabase(m_path, schema).isValid());
         Sqlite::Database db;
         QVERIFY(db.open(m_path));

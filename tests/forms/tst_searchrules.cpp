@@ -137,6 +137,38 @@ private Q_SLOTS:
                                                 << words << QStringList{"«老虎吃天»", "«无处下口»"};
         QTest::newRow("pinyin words") << "laohu wuchu" << QStringList{"老虎吃天"} << words
                                       << QStringList{"«老虎»吃天", "«无处»下口"};
+
+        // Where nothing above finds anything: the pun, the sound, fuzzy pinyin, a slip.
+        QTest::newRow("the pun as written")
+            << "照舅" << QStringList{"外甥打灯笼"} << QStringLiteral("（按谐音）")
+            << QStringList{"«照»旧（«舅»）"};
+        const QString sound = QStringLiteral("（按读音）");
+        QTest::newRow("by sound") << "屐毛敲钟" << QStringList{"鸡毛敲钟"} << sound
+                                  << QStringList{"«鸡毛敲钟»"};
+        QTest::newRow("by sound, among characters as typed")
+            << "车乌了" << QStringList{"乘车误了点"} << sound << QStringList{"乘«车误了»点"};
+        const QString fuzzy = QStringLiteral("（按模糊音）");
+        QTest::newRow("fuzzy, z for zh")
+            << "zubajie" << QStringList{"猪八戒吃人参果", "猪八戒照镜子"} << fuzzy
+            << QStringList{"«猪八戒»吃人参果", "«猪八戒»照镜子"};
+        QTest::newRow("fuzzy, zh for z")
+            << "jingzhi" << QStringList{"猪八戒照镜子"} << fuzzy << QStringList{"猪八戒照«镜子»"};
+        QTest::newRow("fuzzy, s for sh")
+            << "sitou" << QStringList{"石头缝里的草"} << fuzzy << QStringList{"«石头»缝里的草"};
+        QTest::newRow("fuzzy, l for n")
+            << "lainiu" << QStringList{"奶牛吃草"} << fuzzy << QStringList{"«奶牛»吃草"};
+        QTest::newRow("fuzzy, en for eng")
+            << "fenzhen" << QStringList{"风筝断了线"} << fuzzy << QStringList{"«风筝»断了线"};
+        const QString slip = QStringLiteral("（按近似拼写）");
+        QTest::newRow("a letter added")
+            << "laohuu" << QStringList{"老虎吃天"} << slip << QStringList{"«老虎»吃天"};
+        const QStringList zhubajie{"猪八戒吃人参果", "猪八戒照镜子"};
+        const QStringList zhubajieMarked{"«猪八戒»吃人参果", "«猪八戒»照镜子"};
+        QTest::newRow("a letter dropped") << "zhubaje" << zhubajie << slip << zhubajieMarked;
+        QTest::newRow("a letter changed") << "zhubajia" << zhubajie << slip << zhubajieMarked;
+        QTest::newRow("two letters swapped") << "zhubajei" << zhubajie << slip << zhubajieMarked;
+        QTest::newRow("one word no rule finds")
+            << "qiongxvfuk" << QStringList{} << QString() << QStringList{};
     }
 
     void findsWhatTheUserMeant()
@@ -152,7 +184,7 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("对不起没有找到相关信息！请重新输入关键词")});
             QCOMPARE(m_window.status(),
                      QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到0条"));
-            QCOMPARE(grid()->model()->rowCount(), 11);
+            QCOMPARE(grid()->model()->rowCount(), 21);
             QCOMPARE(markedOnly(), QStringList{});
             return;
         }
@@ -167,16 +199,22 @@ private Q_SLOTS:
         QCOMPARE(markedOnly(), marked);
     }
 
-    // Sayings found as typed first, then those pinyin found, each in number order.
+    // Sayings found as typed first, in number order; then those a later rule found,
+    // closest first, each closeness in number order.
     void listOrder_data()
     {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("pinyin") << "lu" << QStringList{"4", "6"};
-        QTest::newRow("several words") << "老 猫" << QStringList{"3", "5"};
-        QTest::newRow("as typed, then pinyin") << "bc" << QStringList{"8", "9"};
-        QTest::newRow("as typed in a later saying, then pinyin in an earlier")
-            << "c" << QStringList{"8", "2", "4", "6", "7", "9", "11"};
+        QTest::newRow("pinyin, a half it starts before one it is inside")
+            << "lu" << QStringList{"8", "11"};
+        QTest::newRow("several words") << "老 猫" << QStringList{"7", "9"};
+        QTest::newRow("as typed, then pinyin") << "bc" << QStringList{"16", "17"};
+        // 长 is zhang before chang: its common reading.
+        QTest::newRow("as typed in a later saying, then pinyin, its rare readings last")
+            << "c"
+            << QStringList{"16", "2", "3", "6", "8", "10", "11", "13", "15", "17", "20", "19"};
+        QTest::newRow("a common reading before a rare one") << "xing" << QStringList{"18", "12"};
+        QTest::newRow("a tie broken by 编号") << "zubajie" << QStringList{"20", "21"};
     }
 
     void listOrder()

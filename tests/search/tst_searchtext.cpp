@@ -3,6 +3,7 @@
 // runs of a text that are marked.
 #include "db/sqlite.h"
 #include "search/keywordrules.h"
+#include "search/pun.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,29 +12,45 @@
 namespace
 {
 
-// Readings as Unihan gives them, for the few characters the cases use; ，and 吃
-// have none here, so they end a run.
+// Readings as Unihan gives them, the common one first, for the few characters the
+// cases use; ，and 吃 have none here, so they end a run.
 std::shared_ptr<const PinyinReadings> fixtureReadings()
 {
     auto readings = std::make_shared<PinyinReadings>();
     const std::pair<char32_t, const char16_t*> table[] = {
-        {U'银', u"yin"},         {U'行', u"hang heng xing"},
-        {U'长', u"chang zhang"}, {U'江', u"jiang"},
+        {U'银', u"yin"},         {U'行', u"xing hang heng"},
+        {U'长', u"zhang chang"}, {U'江', u"jiang"},
         {U'显', u"xian"},        {U'微', u"wei"},
         {U'镜', u"jing"},        {U'女', u"nv ru"},
-        {U'绿', u"lu lv"},       {U'吕', u"lv"},
+        {U'绿', u"lv lu"},       {U'吕', u"lv"},
         {U'老', u"lao"},         {U'虎', u"hu"},
         {U'\U00020000', u"he"},  {U'西', u"xi"},
-        {U'安', u"an"},          {U'路', u"lu"},
+        {U'安', u"an"},          {U'路', u"lu luo"},
         {U'先', u"xian"},        {U'猪', u"zhu"},
         {U'八', u"ba"},          {U'戒', u"jie"},
         {U'外', u"wai"},         {U'甥', u"sheng"},
-        {U'灯', u"deng"},        {U'笼', u"long"},
-        {U'打', u"da"},          {U'猫', u"mao"},
-        {U'鼠', u"shu"},         {U'哪', u"na ne nei"},
+        {U'灯', u"deng ding"},   {U'笼', u"long"},
+        {U'打', u"da"},          {U'猫', u"mao miao"},
+        {U'鼠', u"shu"},         {U'哪', u"na nai ne nei nie nuo"},
         {U'吒', u"zha"},         {U'海', u"hai"},
         {U'闹', u"nao"},         {U'心', u"xin"},
-        {U'里', u"li"},
+        {U'里', u"li"},          {U'石', u"shi dan"},
+        {U'头', u"tou"},         {U'奶', u"nai"},
+        {U'牛', u"niu"},         {U'风', u"feng"},
+        {U'筝', u"zheng"},       {U'四', u"si"},
+        {U'子', u"zi"},          {U'鸡', u"ji"},
+        {U'毛', u"mao"},         {U'敲', u"qiao"},
+        {U'钟', u"zhong"},       {U'屐', u"ji"},
+        {U'乘', u"cheng sheng"}, {U'车', u"che ju"},
+        {U'误', u"wu"},          {U'了', u"le liao"},
+        {U'点', u"dian"},        {U'乌', u"wu"},
+        {U'航', u"hang"},        {U'杭', u"hang kang"},
+        {U'照', u"zhao"},        {U'旧', u"jiu"},
+        {U'舅', u"jiu"},         {U'兰', u"lan"},
+        {U'光', u"guang"},       {U'中', u"zhong"},
+        {U'船', u"chuan"},       {U'家', u"jia gu jie"},
+        {U'鐘', u"zhong"},       {U'阿', u"a e"},
+        {U'加', u"jia"},
     };
     for (const auto& [character, spelled] : table)
         readings->insert(character, QStringView(spelled));
@@ -44,7 +61,17 @@ SearchTables fixtureTables()
 {
     // 吒 folds as a conversion table folds it, though 哪吒 is written so.
     return {fixtureReadings(),
-            {{U'顯', U'显'}, {U'鏡', U'镜'}, {U'長', U'长'}, {U'裡', U'里'}, {U'吒', U'咤'}}};
+            {{U'顯', U'显'},
+             {U'鏡', U'镜'},
+             {U'長', U'长'},
+             {U'裡', U'里'},
+             {U'吒', U'咤'},
+             {U'鐘', U'钟'},
+             {U'雞', U'鸡'}},
+            std::make_shared<PunReadings>(PunReadings{
+                {QByteArray("照旧（舅）"), QByteArray("照舅")},
+                {QByteArray("一切照旧（舅）"), QByteArray("一切照舅")},
+            })};
 }
 
 // The spans, shown as marks around each in the text: "去«银行»取钱".
@@ -202,6 +229,142 @@ private Q_SLOTS:
         QCOMPARE(PinyinMatcher::fromKeyword(keyword, fixtureReadings()).has_value(), pinyin);
     }
 
+    // Fuzzy pinyin and one slip, each row beside the spelling before it, which must
+    // not find what the row finds.
+    void spellsWithSlack_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<int>("spelling"); // PinyinMatcher::Spelling
+        QTest::addColumn<QString>("expected");
+        const int fuzzy = int(PinyinMatcher::Spelling::Fuzzy);
+        QTest::newRow("z for zh") << "zubajie" << fuzzy << "«猪八戒»";
+        QTest::newRow("zh for z") << "zhi" << fuzzy << "«子»";
+        QTest::newRow("s for sh") << "sitou" << fuzzy << "«石头»";
+        QTest::newRow("sh for s") << "shi" << fuzzy << "«四»";
+        QTest::newRow("c for ch") << "ce" << fuzzy << "«车»";
+        QTest::newRow("l for n") << "lainiu" << fuzzy << "«奶牛»";
+        QTest::newRow("n for l") << "nao" << fuzzy << "«老»";
+        QTest::newRow("h for f") << "hengzheng" << fuzzy << "«风筝»";
+        QTest::newRow("f for h") << "fu" << fuzzy << "老«虎»";
+        QTest::newRow("en for eng, twice") << "fenzhen" << fuzzy << "«风筝»";
+        QTest::newRow("an for ang") << "han" << fuzzy << "«航»";
+        QTest::newRow("ang for an") << "lang" << fuzzy << "«兰»";
+        QTest::newRow("in for ing") << "jin" << fuzzy << "«镜»";
+        QTest::newRow("iang for ian") << "xiang" << fuzzy << "«显»";
+        QTest::newRow("uan for uang") << "guan" << fuzzy << "«光»";
+        QTest::newRow("initials too") << "ln" << fuzzy << "«奶牛»";
+        QTest::newRow("no other pairs") << "pa" << fuzzy << "八";
+        const int slip = int(PinyinMatcher::Spelling::OneSlip);
+        QTest::newRow("a letter added") << "laohuu" << slip << "«老虎»";
+        QTest::newRow("a letter added first") << "xlaohu" << slip << "«老虎»";
+        QTest::newRow("a letter dropped") << "zhubaje" << slip << "«猪八戒»";
+        QTest::newRow("a letter changed") << "zhubajia" << slip << "«猪八戒»";
+        QTest::newRow("the first letter changed") << "xaohu" << slip << "«老虎»";
+        QTest::newRow("two letters swapped") << "zhubajei" << slip << "«猪八戒»";
+        QTest::newRow("two swapped across syllables") << "lahou" << slip << "«老虎»";
+        QTest::newRow("a slip and fuzzy pinyin") << "zubajei" << slip << "«猪八戒»";
+        QTest::newRow("two slips") << "laohhuu" << slip << "老虎";
+        QTest::newRow("two swapped twice") << "zhbuajei" << slip << "猪八戒";
+    }
+
+    void spellsWithSlack()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(int, spelling);
+        QFETCH(QString, expected);
+        const auto matcher = PinyinMatcher::fromKeyword(keyword, fixtureReadings(),
+                                                        PinyinMatcher::Spelling(spelling));
+        const auto stricter = PinyinMatcher::fromKeyword(keyword, fixtureReadings(),
+                                                         PinyinMatcher::Spelling(spelling - 1));
+        QVERIFY(matcher && stricter);
+        const QString text = unmarked(expected);
+        const CodePoints points(QByteArrayView(text.toUtf8()));
+        QCOMPARE(matcher->matches(points.points()), expected != text);
+        QCOMPARE(matcher->closeness(points.points()) != Closeness::none, expected != text);
+        QVERIFY(!stricter->matches(points.points()));
+        QCOMPARE(marked(text, matcher->spans(CodePoints(text))), expected);
+    }
+
+    void hearsCharacters_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("expected"); // the text, the runs that sound like it marked
+        QTest::newRow("one character by its sound") << "屐毛敲钟"
+                                                    << "«鸡毛敲钟»";
+        QTest::newRow("among other characters") << "车乌了"
+                                                << "乘«车误了»点";
+        QTest::newRow("the keyword's polyphone, its other reading") << "乘"
+                                                                    << "«生»";
+        QTest::newRow("the text's polyphone, its other reading") << "蛋"
+                                                                 << "«石»头";
+        QTest::newRow("simplified") << "雞毛"
+                                    << "«鸡毛»";
+        QTest::newRow("every character must sound like it") << "屐毛敲钟"
+                                                            << "鸡毛敲门";
+        QTest::newRow("tones aside, the letters must agree") << "屐"
+                                                             << "七";
+    }
+
+    void hearsCharacters()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, expected);
+        auto readings = std::make_shared<PinyinReadings>(*fixtureReadings());
+        readings->insert(U'生', u"sheng");
+        readings->insert(U'蛋', u"dan");
+        readings->insert(U'七', u"qi");
+        const auto matcher =
+            SoundMatcher::fromKeyword(keyword, readings, fixtureTables().simplified);
+        QVERIFY(matcher);
+        const QString text = unmarked(expected);
+        const CodePoints points(QByteArrayView(text.toUtf8()));
+        QCOMPARE(matcher->matches(points.points()), expected != text);
+        QCOMPARE(marked(text, matcher->spans(CodePoints(text))), expected);
+    }
+
+    void hearsOnlyCharactersWithReadings()
+    {
+        const SearchTables tables = fixtureTables();
+        QVERIFY(!SoundMatcher::fromKeyword(u"屐mao", tables.readings, tables.simplified));
+        QVERIFY(!SoundMatcher::fromKeyword(u"火星", tables.readings, tables.simplified));
+        QVERIFY(SoundMatcher::fromKeyword(u"火屐", tables.readings, tables.simplified));
+    }
+
+    void readsPuns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pun"); // empty: none
+        QTest::newRow("one character") << "照旧（舅）"
+                                       << "照舅";
+        QTest::newRow("two characters") << "倒霉（捣煤）"
+                                        << "捣煤";
+        QTest::newRow("inside a line") << "想投机（偷鸡）了"
+                                       << "想偷鸡了";
+        QTest::newRow("twice") << "话（画）里有话（画）"
+                               << "画里有画";
+        QTest::newRow("a note after the pun") << "难浇（交）（比喻难处）"
+                                              << "难交（比喻难处）";
+        QTest::newRow("ASCII brackets") << "不怕(爬)"
+                                        << "不爬";
+        QTest::newRow("beyond the first plane") << "一\U00020000（二）"
+                                                << "一二";
+        QTest::newRow("a note") << "抬不起头来（比喻受压制。）" << QString();
+        QTest::newRow("a spelling") << "走（zou）" << QString();
+        QTest::newRow("more characters than before") << "不（不怕）" << QString();
+        QTest::newRow("a phrase, not a pun") << "小题大作（大材小用）" << QString();
+        QTest::newRow("right after another bracket") << "走（zou）（走）" << QString();
+        QTest::newRow("never closed") << "犟（ji" << QString();
+    }
+
+    void readsPuns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pun);
+        const PunReading reading(text);
+        QCOMPARE(reading.isPun(), !pun.isEmpty());
+        QCOMPARE(reading.text(), pun);
+    }
+
     void findsLikeSpans_data()
     {
         QTest::addColumn<QString>("pattern");
@@ -328,6 +491,41 @@ private Q_SLOTS:
         QTest::newRow("simplified, trimmed") << "顯微鏡 "
                                              << "显微镜"
                                              << "" << int(KeywordRules::Simplified);
+        QTest::newRow("the pun as written") << "照舅"
+                                            << "外甥打灯笼"
+                                            << "照旧（舅）" << int(KeywordRules::Pun);
+        QTest::newRow("a punch line the table does not hold: by sound")
+            << "照舅"
+            << "照旧（舅）"
+            << "照旧（舅）了" << int(KeywordRules::Sound);
+        QTest::newRow("as written before the pun") << "照旧"
+                                                   << "外甥打灯笼"
+                                                   << "照旧（舅）" << int(KeywordRules::Typed);
+        QTest::newRow("by sound") << "屐毛敲钟"
+                                  << "鸡毛敲钟"
+                                  << "不想（响）" << int(KeywordRules::Sound);
+        QTest::newRow("by sound, trimmed") << "屐毛敲钟 "
+                                           << "鸡毛敲钟"
+                                           << "不想（响）" << int(KeywordRules::Sound);
+        QTest::newRow("simplified before sound") << "雞毛"
+                                                 << "鸡毛敲钟"
+                                                 << "" << int(KeywordRules::Simplified);
+        QTest::newRow("fuzzy pinyin") << "zubajie"
+                                      << "猪八戒照镜子"
+                                      << "" << int(KeywordRules::Fuzzy);
+        QTest::newRow("one slip") << "laohuu"
+                                  << "老虎吃天"
+                                  << "无处下口" << int(KeywordRules::Slip);
+        QTest::newRow("a slip on fuzzy pinyin") << "zubajiea"
+                                                << "猪八戒"
+                                                << "猪八戒" << int(KeywordRules::Slip);
+        QTest::newRow("no slip in under five letters") << "lahu"
+                                                       << "老虎吃天"
+                                                       << "" << int(KeywordRules::NoMatch);
+        QTest::newRow("several words: none of the rules for one")
+            << "屐毛 zubajie"
+            << "鸡毛猪八戒"
+            << "" << int(KeywordRules::NoMatch);
         QTest::newRow("nothing") << "火星人"
                                  << "老虎吃天"
                                  << "无处下口" << int(KeywordRules::NoMatch);
@@ -341,6 +539,110 @@ private Q_SLOTS:
         QFETCH(int, match);
         const KeywordRules rules(keyword, fixtureTables());
         QCOMPARE(int(rules.match(first.toUtf8(), second.toUtf8())), match);
+    }
+
+    void triesNoRuleAfterAListFound()
+    {
+        const KeywordRules rules(u"屐毛敲钟", fixtureTables());
+        const QByteArray saying = QByteArray("鸡毛敲钟");
+        QCOMPARE(rules.match(saying, {}, KeywordRules::group(KeywordRules::Sound)),
+                 KeywordRules::Sound);
+        QCOMPARE(rules.match(saying, {}, KeywordRules::group(KeywordRules::Pun)),
+                 KeywordRules::NoMatch);
+    }
+
+    // Of two sayings one rule finds, the closer ranks first: each row's sayings are
+    // given as first half, second half.
+    void ranksTheCloserFirst_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("closer");
+        QTest::addColumn<QStringList>("farther");
+        QTest::addColumn<int>("match");
+        const int pinyin = KeywordRules::TypedPinyin;
+        QTest::newRow("a whole half before one it starts")
+            << "changjiang" << QStringList{"长江", ""} << QStringList{"长江后浪", ""} << pinyin;
+        QTest::newRow("starting a half before inside one")
+            << "changjiang" << QStringList{"", "长江后浪"} << QStringList{"看长江", ""} << pinyin;
+        QTest::newRow("whole syllables before initials")
+            << "an" << QStringList{"安", ""} << QStringList{"阿牛", ""} << pinyin;
+        QTest::newRow("a common reading before a rare one")
+            << "hang" << QStringList{"航", ""} << QStringList{"行", ""} << pinyin;
+        QTest::newRow("simplified, a whole half first")
+            << "顯微鏡" << QStringList{"显微镜", ""} << QStringList{"用显微镜", ""}
+            << int(KeywordRules::Simplified);
+        QTest::newRow("a pun, a whole half first")
+            << "照舅" << QStringList{"", "照旧（舅）"} << QStringList{"", "一切照旧（舅）"}
+            << int(KeywordRules::Pun);
+        QTest::newRow("fewer characters by sound first")
+            << "屐毛" << QStringList{"鸡毛", ""} << QStringList{"鸡猫", ""}
+            << int(KeywordRules::Sound);
+        QTest::newRow("a simplified form before a sound")
+            << "屐鐘" << QStringList{"鸡钟", ""} << QStringList{"鸡中", ""}
+            << int(KeywordRules::Sound);
+        QTest::newRow("a sound by a common reading before a rare one")
+            << "航船" << QStringList{"杭船", ""} << QStringList{"行船", ""}
+            << int(KeywordRules::Sound);
+        QTest::newRow("fewer fuzzy syllables first")
+            << "shishi" << QStringList{"石四", ""} << QStringList{"四四", ""}
+            << int(KeywordRules::Fuzzy);
+        QTest::newRow("a slip, a whole half first")
+            << "zhubajei" << QStringList{"猪八戒", ""} << QStringList{"", "看猪八戒"}
+            << int(KeywordRules::Slip);
+        QTest::newRow("words as typed before simplified")
+            << "心裡 老虎" << QStringList{"心裡有只老虎", ""} << QStringList{"心里有只老虎", ""}
+            << int(KeywordRules::Words);
+    }
+
+    void ranksTheCloserFirst()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, closer);
+        QFETCH(QStringList, farther);
+        QFETCH(int, match);
+        const KeywordRules rules(keyword, fixtureTables());
+        const KeywordRules::Rank near = rules.rank(closer[0].toUtf8(), closer[1].toUtf8());
+        const KeywordRules::Rank far = rules.rank(farther[0].toUtf8(), farther[1].toUtf8());
+        QCOMPARE(int(KeywordRules::matchOf(near)), match);
+        QCOMPARE(int(KeywordRules::matchOf(far)), match);
+        QVERIFY2(near < far,
+                 qPrintable(QString::number(near, 16) + u' ' + QString::number(far, 16)));
+    }
+
+    void slipsRankAfterSpellings()
+    {
+        const auto matcher = PinyinMatcher::fromKeyword(u"zhubajie", fixtureReadings(),
+                                                        PinyinMatcher::Spelling::OneSlip);
+        QVERIFY(matcher);
+        QVERIFY(matcher->closeness(CodePoints(u"猪八戒").points()) <
+                matcher->closeness(CodePoints(u"猪八加").points()));
+    }
+
+    void marksWhatTheNewRulesMatched_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<int>("match");
+        QTest::addColumn<QString>("expected"); // the text, the marked runs marked
+        QTest::newRow("a pun, where it is written")
+            << "照舅" << int(KeywordRules::Pun) << "«照»旧（«舅»）";
+        QTest::newRow("a pun of two characters")
+            << "煤" << int(KeywordRules::Pun) << "倒霉（捣«煤»）";
+        QTest::newRow("no pun, no marks") << "照舅" << int(KeywordRules::Pun) << "照旧";
+        QTest::newRow("by sound") << "屐毛" << int(KeywordRules::Sound) << "«鸡毛»敲钟";
+        QTest::newRow("fuzzy") << "zubajie" << int(KeywordRules::Fuzzy) << "«猪八戒»照镜子";
+        QTest::newRow("a slip") << "zhubajei" << int(KeywordRules::Slip) << "«猪八戒»照镜子";
+    }
+
+    void marksWhatTheNewRulesMatched()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(int, match);
+        QFETCH(QString, expected);
+        const KeywordRules rules(keyword, fixtureTables());
+        const QString text = unmarked(expected);
+        const KeywordHighlight highlight =
+            rules.highlight(KeywordRules::group(KeywordRules::Match(match)));
+        QCOMPARE(marked(text, highlight.spans(text)), expected);
     }
 
     void marksWhatTheRulesOfAGroupMatched()

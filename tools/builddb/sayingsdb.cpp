@@ -1,5 +1,7 @@
 #include "sayingsdb.h"
 
+#include "search/pun.h"
+
 #include <QFile>
 #include <QSet>
 #include <QSqlDatabase>
@@ -18,9 +20,14 @@ const char* const schema[] = {
     " 标题 TEXT CONSTRAINT \"标题不能超过80个字\" CHECK (length(标题) <= 80),"
     " 内容 TEXT CONSTRAINT \"内容不能超过80个字\" CHECK (length(内容) <= 80))",
     // For the search: the Mandarin readings of every character the sayings use,
-    // separated by spaces, and the simplified form of every character that has one.
+    // separated by spaces, the common one first; apart, those of the other characters
+    // an input method offers (the first plane), for a keyword's sound; the simplified
+    // form of every character that has one; and each punch line that holds a pun, by
+    // its text, so that an edited one simply has none.
     "CREATE TABLE readings (hanzi TEXT PRIMARY KEY, pinyin TEXT NOT NULL) WITHOUT ROWID",
+    "CREATE TABLE other_readings (hanzi TEXT PRIMARY KEY, pinyin TEXT NOT NULL) WITHOUT ROWID",
     "CREATE TABLE simplified (hanzi TEXT PRIMARY KEY, simplified TEXT NOT NULL) WITHOUT ROWID",
+    "CREATE TABLE puns (内容 TEXT PRIMARY KEY, 谐音 TEXT NOT NULL) WITHOUT ROWID",
 };
 
 // Built after the rows are in: faster, and the pages come out the same every time.
@@ -40,33 +47,51 @@ QString character(char32_t c)
     return QString::fromUcs4(&c, 1);
 }
 
+// Runs the insert once for each pair of values.
+QString insertAll(QSqlQuery& query, const char* insert,
+                  const QList<std::pair<QString, QString>>& rows)
+{
+    if (!query.prepare(QString::fromUtf8(insert)))
+        return describe(query.lastError());
+    for (const auto& [key, value] : rows) {
+        query.addBindValue(key);
+        query.addBindValue(value);
+        if (!query.exec())
+            return describe(query.lastError());
+    }
+    return {};
+}
+
 QString populateSearch(QSqlQuery& query, const QList<Saying>& sayings, const Unihan& unihan,
                        const QMap<char32_t, char32_t>& simplified)
 {
     QSet<char32_t> used;
-    for (const Saying& saying : sayings)
+    QMap<QString, QString> puns;
+    for (const Saying& saying : sayings) {
         for (const QString& half : {saying.first, saying.second})
             for (const char32_t c : half.toUcs4())
                 used.insert(c);
+        if (const PunReading pun(saying.second); pun.isPun())
+            puns.insert(saying.second, pun.text());
+    }
 
-    if (!query.prepare(QStringLiteral("INSERT INTO readings (hanzi, pinyin) VALUES (?, ?)")))
-        return describe(query.lastError());
+    QList<std::pair<QString, QString>> readings, otherReadings, forms;
     for (auto it = unihan.readings.cbegin(); it != unihan.readings.cend(); ++it) {
-        if (!used.contains(it.key()))
-            continue;
-        query.addBindValue(character(it.key()));
-        query.addBindValue(it.value().join(QLatin1Char(' ')));
-        if (!query.exec())
-            return describe(query.lastError());
+        if (used.contains(it.key()))
+            readings.append({character(it.key()), it.value().join(QLatin1Char(' '))});
+        else if (it.key() < 0x10000)
+            otherReadings.append({character(it.key()), it.value().join(QLatin1Char(' '))});
     }
-    if (!query.prepare(QStringLiteral("INSERT INTO simplified (hanzi, simplified) VALUES (?, ?)")))
-        return describe(query.lastError());
-    for (auto it = simplified.cbegin(); it != simplified.cend(); ++it) {
-        query.addBindValue(character(it.key()));
-        query.addBindValue(character(it.value()));
-        if (!query.exec())
-            return describe(query.lastError());
-    }
+    for (auto it = simplified.cbegin(); it != simplified.cend(); ++it)
+        forms.append({character(it.key()), character(it.value())});
+    for (const auto& [insert, rows] :
+         {std::pair{"INSERT INTO readings (hanzi, pinyin) VALUES (?, ?)", readings},
+          {"INSERT INTO other_readings (hanzi, pinyin) VALUES (?, ?)", otherReadings},
+          {"INSERT INTO simplified (hanzi, simplified) VALUES (?, ?)", forms},
+          {"INSERT INTO puns (内容, 谐音) VALUES (?, ?)",
+           QList<std::pair<QString, QString>>(puns.keyValueBegin(), puns.keyValueEnd())}})
+        if (const QString error = insertAll(query, insert, rows); !error.isEmpty())
+            return error;
     return {};
 }
 

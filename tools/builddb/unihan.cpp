@@ -97,6 +97,7 @@ QString plainPinyin(QStringView reading)
 Unihan parseUnihan(const QByteArray& readings, const QByteArray& variants)
 {
     Unihan result;
+    QMap<char32_t, QString> common; // the first kMandarin reading
     const bool readingsRead = forEachEntry(
         readings, result.characters, result.error,
         [&](qsizetype line, char32_t character, const QByteArray& field, const QByteArray& value) {
@@ -121,14 +122,19 @@ Unihan parseUnihan(const QByteArray& readings, const QByteArray& variants)
                     }
                     if (!known.contains(plain))
                         known.append(plain);
+                    if (field == "kMandarin" && !common.contains(character))
+                        common.insert(character, plain);
                 }
             }
             return true;
         });
     if (!readingsRead)
         return {{}, {}, {}, result.error};
-    for (QStringList& known : result.readings)
-        known.sort();
+    for (auto it = result.readings.begin(); it != result.readings.end(); ++it) {
+        it->sort();
+        if (const auto first = common.constFind(it.key()); first != common.cend())
+            it->move(it->indexOf(*first), 0);
+    }
 
     const bool variantsRead = forEachEntry(
         variants, result.characters, result.error,

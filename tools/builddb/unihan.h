@@ -10,7 +10,8 @@
 // simplified form of each character that has one.
 struct Unihan {
     // Every reading of kMandarin, kHanyuPinyin, kXHC1983, kTGHZ2013 and kHanyuPinlu,
-    // lower-case letters without tone marks, ü as v; sorted, each once.
+    // lower-case letters without tone marks, ü as v, each once: the first kMandarin
+    // reading, the character's common one, first, the rest sorted.
     QMap<char32_t, QStringList> readings;
     // The first kSimplifiedVariant, for the characters that are not among their own
     // simplified variants: 著 lists 着 first but is simplified text itself, as in 显著.

@@ -1,0 +1,63 @@
+#include "search/pun.h"
+
+namespace
+{
+
+bool isHan(char32_t c)
+{
+    return QChar::script(c) == QChar::Script_Han;
+}
+
+// Longer brackets in the collection are notes (大材小用, 比喻…), not puns.
+constexpr qsizetype longestPun = 3;
+
+} // namespace
+
+PunReading::PunReading(QStringView text)
+{
+    const CodePoints points(text);
+    // The reading so far, one code point at a time with where each was written.
+    QList<char32_t> read;
+    QList<TextSpan> from;
+    qsizetype hanBefore = 0; // han characters just before the current point
+    bool replaced = false;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t c = points[i];
+        if (c == U'（' || c == U'(') {
+            const char32_t close = c == U'（' ? U'）' : U')';
+            qsizetype end = i + 1;
+            while (end < points.size() && isHan(points[end]))
+                ++end;
+            const qsizetype length = end - i - 1;
+            if (end < points.size() && points[end] == close && length > 0 && length <= longestPun &&
+                length <= hanBefore) {
+                for (qsizetype k = 0; k < length; ++k) {
+                    const qsizetype at = read.size() - length + k;
+                    read[at] = points[i + 1 + k];
+                    from[at] = points.span(i + 1 + k, i + 2 + k);
+                }
+                replaced = true;
+                hanBefore = 0;
+                i = end;
+                continue;
+            }
+        }
+        hanBefore = isHan(c) ? hanBefore + 1 : 0;
+        read.append(c);
+        from.append(points.span(i, i + 1));
+    }
+    if (!replaced)
+        return;
+    m_reading = QString::fromUcs4(read.constData(), read.size());
+    for (qsizetype i = 0; i < read.size(); ++i)
+        for (qsizetype unit = 0; unit < (read[i] > 0xFFFF ? 2 : 1); ++unit)
+            m_from.append(from[i].start + unit);
+}
+
+TextSpans PunReading::written(TextSpan read) const
+{
+    TextSpans spans;
+    for (qsizetype unit = read.start; unit < read.start + read.length; ++unit)
+        spans.append({m_from[unit], 1});
+    return mergedSpans(spans);
+}
