@@ -19,11 +19,6 @@ char32_t firstCodePoint(QByteArrayView utf8)
     return points.size() == 0 ? 0 : points[0];
 }
 
-} // namespace
-
-namespace
-{
-
 // What the pass hands the function each call: the rules, and the best group it has
 // found so far, after which no rule needs trying.
 struct Pass {
