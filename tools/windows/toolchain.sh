@@ -13,18 +13,60 @@ TRIPLET=x86_64-w64-mingw32
 TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
 PATCHES_DIR="$root/tools/windows/patches"
 
-# A Qt with what the program and its tests use and nothing else. Freetype stays
-# (bundled): the offscreen platform plugin, which the tests run on, needs it.
+# A Qt with what the program and its tests use and nothing else: Core, Gui, Widgets
+# and Qt Test; the windows and offscreen platforms and the native style. Freetype
+# stays (bundled): the offscreen platform plugin, which the tests run on, needs it.
+# A fresh machine builds all of it, so what nothing loads is left out, not just
+# left unshipped.
 QT_FEATURES=(
     -DFEATURE_dbus=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
     -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF -DFEATURE_androiddeployqt=OFF
     -DFEATURE_windeployqt=OFF -DFEATURE_qmake=OFF
     -DFEATURE_sql=OFF
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
-    -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_doubleconversion=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_png=OFF -DFEATURE_system_doubleconversion=OFF
     -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF
     -DFEATURE_fontconfig=OFF -DFEATURE_pkg_config=OFF
+    # Compiled for size: a sixth less compile time than -O2, and smaller DLLs to ship.
+    -DFEATURE_optimize_size=ON
+    # Chinese needs no shaping beyond what the font engines do themselves; HarfBuzz
+    # alone was a twelfth of the build.
+    -DINPUT_harfbuzz=no
+    # Widgets paint in software: no OpenGL, and with it no Qt OpenGL, no OpenGL
+    # widgets, no GL in the platform plugin. Given as configure's own choice, so
+    # that dynamic GL goes with it (forcing the feature alone leaves that on).
+    -DINPUT_opengl=no
+    # Direct2D stays, as the DirectWrite font engine is built only with it; 1.1 only
+    # adds the Direct2D platform plugin, a second build of the windows one.
+    -DFEATURE_direct2d1_1=OFF
+    # Images are decoded at build time; PNG stays for Qt's own icons and cursors.
+    -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_jpeg=OFF
+    # Document formats and models the program never reads or writes.
+    -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF -DFEATURE_mimetype=OFF -DFEATURE_xmlstream=OFF
+    -DFEATURE_sortfilterproxymodel=OFF -DFEATURE_filesystemmodel=OFF -DFEATURE_undocommand=OFF
+    -DFEATURE_systemtrayicon=OFF
+    # What the window is made of, asked for by name: a feature switched off below
+    # that these need then fails the configure rather than dropping them.
+    -DFEATURE_slider=ON -DFEATURE_scrollbar=ON -DFEATURE_scrollarea=ON -DFEATURE_itemviews=ON
+    -DFEATURE_tableview=ON -DFEATURE_textedit=ON
+    # Widgets and dialogs no window of the program shows. Kept: what its forms,
+    # message boxes and menus are made of, the Fusion style the offscreen tests
+    # draw with, style sheets, accessibility, tool tips and the size grip; and the
+    # spin box, tree and list views, which the native style uses without asking (its one
+    # unguarded include of the input dialog is patched).
+    -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF
+    -DFEATURE_datetimeedit=OFF -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF
+    -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF
+    -DFEATURE_progressdialog=OFF -DFEATURE_errormessage=OFF -DFEATURE_columnview=OFF
+    -DFEATURE_undoview=OFF -DFEATURE_treewidget=OFF -DFEATURE_listwidget=OFF
+    -DFEATURE_tablewidget=OFF
+    -DFEATURE_combobox=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_completer=OFF
+    -DFEATURE_spinbox=ON -DFEATURE_treeview=ON -DFEATURE_listview=ON -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF
+    -DFEATURE_keysequenceedit=OFF -DFEATURE_splashscreen=OFF -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_toolbox=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_textbrowser=OFF
+    -DFEATURE_formlayout=OFF
 )
 
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/vendarro
