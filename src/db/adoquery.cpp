@@ -20,11 +20,33 @@ ADOQuery::~ADOQuery()
 
 bool ADOQuery::openAllSayings()
 {
-    return open(Statements::allSayings);
+    return openRows(Statements::allSayings, {}, true);
+}
+
+bool ADOQuery::showAllSayings()
+{
+    // Only this result set writes to the database, and an edit lets go of the kept
+    // rows: they are what a new read would give.
+    if (m_showsAllSayings && !m_pending && m_read == m_rows) {
+        showRows(m_fields, m_read, m_rows, nullptr); // shared, not copied
+    } else if (m_allSayings) {
+        const int rows = m_allSayingsRows;
+        showRows(*std::exchange(m_allSayings, std::nullopt), rows, rows, nullptr);
+    } else {
+        return openAllSayings();
+    }
+    m_showsAllSayings = true;
+    return true;
 }
 
 bool ADOQuery::open(QStringView statement, const QStringList& parameters)
 {
+    return openRows(statement, parameters, false);
+}
+
+bool ADOQuery::openRows(QStringView statement, const QStringList& parameters, bool allSayings)
+{
+    const bool allSayingsRead = m_showsAllSayings && !m_pending && m_read == m_rows;
     // A statement still part-way through its rows would hold the old result open.
     finishPending();
     // Whatever is typed travels as bound parameters and stays text.
@@ -56,7 +78,15 @@ bool ADOQuery::open(QStringView statement, const QStringList& parameters)
     // Read to its end, the statement lets go of the database now.
     if (read == *counted)
         query.reset();
+    // The full list, read to its end, is kept for showAllSayings() while this shows.
+    if (allSayingsRead && !allSayings) {
+        m_allSayingsRows = m_rows;
+        m_allSayings = m_fields; // shared, not copied
+    } else if (allSayings) {
+        m_allSayings.reset();
+    }
     showRows(std::move(fields), read, *counted, std::move(query));
+    m_showsAllSayings = allSayings;
     return true;
 }
 
@@ -212,6 +242,8 @@ bool ADOQuery::ensureCell(int row, int field) const
 void ADOQuery::close()
 {
     finishPending();
+    m_showsAllSayings = false;
+    m_allSayings.reset();
     if (!m_active)
         return;
     Q_EMIT aboutToReset();
@@ -312,6 +344,7 @@ bool ADOQuery::post(int row, int field, const QVariant& value)
         return false;
     }
     setCell(m_fields[field], m_fields[field].cells[row], value);
+    m_allSayings.reset(); // it may hold the old value
     Q_EMIT valueChanged(row, field);
     return true;
 }

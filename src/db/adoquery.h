@@ -33,6 +33,9 @@ public:
     // from the first, and makes the first one current; false, with lastError(),
     // when the engine fails.
     bool openAllSayings();
+    // The full list again where nothing can have changed it: the rows it was last
+    // read with, kept while another list is shown, unless an edit came between.
+    bool showAllSayings();
     bool open(QStringView statement, const QStringList& parameters = {});
     void close();
     DatabaseError lastError() const { return m_lastError; }
@@ -91,6 +94,7 @@ private:
         QByteArray bytes;
     };
 
+    bool openRows(QStringView statement, const QStringList& parameters, bool allSayings);
     std::optional<int> countRows(QStringView statement, const QStringList& parameters);
     // Appends up to limit rows (all with a negative limit) to fields, counting them
     // in rows; true once the statement is done: at its end, or failed.
@@ -111,6 +115,10 @@ private:
     int m_read = 0; // in the snapshot
     // The open's statement, part-way through its rows.
     std::unique_ptr<Sqlite::Statement> m_pending;
+    // The full list: whether the snapshot is it, and its rows kept while another is.
+    bool m_showsAllSayings = false;
+    std::optional<QList<Field>> m_allSayings;
+    int m_allSayingsRows = 0;
     int m_current = -1;
     DatabaseError m_lastError;
 };

@@ -71,7 +71,7 @@ bool KeywordSearch::SearchSayings()
     if (m_search->found() == 0) {
         MessageBox::showMessage(m_window,
                                 QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
-        if (!m_query->openAllSayings()) {
+        if (!m_query->showAllSayings()) {
             MessageBox::showDatabaseError(m_window, m_query->lastError());
             return false;
         }

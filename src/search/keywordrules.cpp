@@ -199,9 +199,9 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
         return rule.matches(firstPoints.points()) || rule.matches(secondPoints.points());
     };
     const auto tried = [&](Match match) { return group(match) <= lastGroup; };
-    // Each pinyin rule finds all that the one before it finds: where the loosest finds
-    // nothing, which is nearly everywhere, none of the others is tried.
-    const std::optional<PinyinMatcher>& loosest = m_slip ? m_slip : m_fuzzy;
+    // Each pinyin rule finds all that the one before it finds: where the loosest still
+    // to try finds nothing, which is nearly everywhere, none of the others is tried.
+    const std::optional<PinyinMatcher>& loosest = m_slip && tried(Slip) ? m_slip : m_fuzzy;
     const bool spelled = !loosest || !tried(Fuzzy) || either(*loosest);
     if (m_typed.pinyin && spelled && either(*m_typed.pinyin))
         return TypedPinyin;
