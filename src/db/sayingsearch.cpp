@@ -67,8 +67,9 @@ SayingSearch::SayingSearch(ADOConnection* connection, ADOQuery* query, QObject* 
     connect(query, &ADOQuery::aboutToReset, this, [this] { m_highlight = {}; });
 }
 
-bool SayingSearch::loadTables()
+bool SayingSearch::readTables()
 {
+    // Once: the tables do not change while the program runs.
     if (m_tables)
         return true;
     auto readings = std::make_shared<PinyinReadings>();
@@ -141,7 +142,7 @@ bool SayingSearch::find(const QString& keyword)
 {
     m_found = 0;
     m_foundBy = KeywordRules::Rule::AsTyped;
-    if (!loadTables() || !readKeywordCharacters(keyword))
+    if (!readTables() || !readKeywordCharacters(keyword))
         return false;
     // The keyword reaches the engine only as this object, bound to the statement.
     const KeywordRules rules(keyword, *m_tables);
