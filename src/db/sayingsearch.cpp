@@ -185,18 +185,25 @@ bool SayingSearch::find(const QString& keyword)
     // Closest first; the pass gave the sayings of each rank in key order.
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.rank < b.rank; });
-    QString keys = QStringLiteral("[");
+    QList<qint64> keys;
     QList<KeywordRules::Match> matches;
     for (const Found& saying : std::as_const(found)) {
-        if (keys.size() > 1)
-            keys += u',';
-        keys += QString::number(saying.key);
+        keys.append(saying.key);
         matches.append(KeywordRules::matchOf(saying.rank));
     }
-    keys += u']';
-    if (!m_query->open(Statements::foundSayings, {keys})) {
-        m_lastError = m_query->lastError();
-        return false;
+    // Taken from the full list where the result set holds it, else read by their keys.
+    if (!m_query->showSayings(keys)) {
+        QString array = QStringLiteral("[");
+        for (const qint64 key : std::as_const(keys)) {
+            if (array.size() > 1)
+                array += u',';
+            array += QString::number(key);
+        }
+        array += u']';
+        if (!m_query->open(Statements::foundSayings, {array})) {
+            m_lastError = m_query->lastError();
+            return false;
+        }
     }
     m_found = m_query->recordCount();
     m_foundBy = KeywordRules::ruleOf(matches);

@@ -193,6 +193,9 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
     // points only for a rule that needs them, which most sayings never reach.
     if (m_typed.patterns.first().matchesUtf8(first) || m_typed.patterns.first().matchesUtf8(second))
         return Typed;
+    // Once a saying is found as typed, only the keyword's own pinyin is still tried.
+    if (lastGroup == 0 && !m_typed.pinyin)
+        return NoMatch;
     const CodePoints firstPoints(first);
     const CodePoints secondPoints(second);
     const auto either = [&](const auto& rule) {

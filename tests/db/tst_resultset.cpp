@@ -378,6 +378,58 @@ private Q_SLOTS:
                 QCOMPARE(query.value(row, field), expected.at(row).at(field));
     }
 
+    // A found list taken from the full list held in memory: the rows with those keys as
+    // the database has them, in the order asked; nothing, and no change, where the full
+    // list is not held whole.
+    void foundListFromTheFullList_data()
+    {
+        QTest::addColumn<int>("firstRows");   // of the full list opened; 0: none opened
+        QTest::addColumn<QString>("keyword"); // of a list opened after it; null: none
+        QTest::addColumn<QList<qint64>>("keys");
+        QTest::addColumn<bool>("held");
+        const QList<qint64> keys{5, 1, rowCount, 2};
+        QTest::newRow("on screen") << -1 << QString() << keys << true;
+        QTest::newRow("kept") << -1 << QStringLiteral("答案1") << keys << true;
+        QTest::newRow("never opened") << 0 << QStringLiteral("答案1") << keys << false;
+        QTest::newRow("only its first rows read") << 3 << QString() << keys << false;
+        QTest::newRow("a key it does not hold") << -1 << QString() << QList<qint64>{1, 0} << false;
+    }
+
+    void foundListFromTheFullList()
+    {
+        QFETCH(int, firstRows);
+        QFETCH(QString, keyword);
+        QFETCH(QList<qint64>, keys);
+        QFETCH(bool, held);
+        ADOConnection connection;
+        connection.setDatabasePath(m_path);
+        ADOQuery query(&connection);
+        if (firstRows != 0) {
+            query.deferRowsAfter(firstRows);
+            QVERIFY(query.openAllSayings());
+        }
+        if (!keyword.isNull())
+            QVERIFY(query.open(likeStatement, {u'%' + keyword + u'%'}));
+        const int before = query.recordCount();
+        const QVariant firstKey = query.value(0, 0);
+
+        QCOMPARE(query.showSayings(keys), held);
+        if (!held) {
+            QCOMPARE(query.recordCount(), before);
+            QCOMPARE(query.value(0, 0), firstKey);
+            return;
+        }
+        QCOMPARE(query.currentRow(), 0);
+        QCOMPARE(query.recordCount(), keys.size());
+        for (int row = 0; row < keys.size(); ++row)
+            for (int field = 0; field < query.fieldCount(); ++field)
+                QCOMPARE(query.value(row, field), m_rows.at(keys.at(row) - 1).at(field));
+        // The full list is still held for a search that finds nothing.
+        QVERIFY(query.showAllSayings());
+        QCOMPARE(query.recordCount(), rowCount);
+        QCOMPARE(query.value(rowCount - 1, 2), m_rows.last().at(2));
+    }
+
     // What an edit leaves in the snapshot is what the engine keeps of it.
     void editKeepsItsKind_data()
     {
