@@ -197,7 +197,9 @@ Search sampleSearch(const Keyword& keyword)
     // The SQL the click runs as typed, alone: with no match, the full list comes
     // back too, unless the keyword is found by what it means.
     timer.start();
-    if (bench.rawQuery(likeStatement, pattern(keyword.text)) == 0 && !keyword.meant)
+    const bool findsNothing =
+        bench.rawQuery(likeStatement, pattern(keyword.text)) == 0 && !keyword.meant;
+    if (findsNothing)
         bench.rawQuery(Statements::allSayings);
     sample.rawMs = msSince(timer);
 
@@ -205,7 +207,15 @@ Search sampleSearch(const Keyword& keyword)
     bench.scan(keyword.text);
     sample.scanMs = msSince(timer);
 
-    bench.control<QLineEdit>("searchkeyword")->setText(keyword.text);
+    QLineEdit* box = bench.control<QLineEdit>("searchkeyword");
+    if (findsNothing) {
+        // As a user meets it: after a search that found some, so that the full list
+        // comes back in place of another, untimed.
+        box->setText(QStringLiteral("皇帝"));
+        bench.control<QPushButton>("Button_Search")->click();
+        settle();
+    }
+    box->setText(keyword.text);
     sample.ms = timeClick(bench, "Button_Search");
     return sample;
 }

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 
 ADOQuery::ADOQuery(ADOConnection* connection, QObject* parent)
@@ -20,10 +21,89 @@ ADOQuery::~ADOQuery()
 
 bool ADOQuery::openAllSayings()
 {
-    return open(Statements::allSayings);
+    return openRows(Statements::allSayings, {}, true);
+}
+
+bool ADOQuery::showAllSayings()
+{
+    // Only this result set writes to the database, and an edit lets go of the kept
+    // rows: they are what a new read would give.
+    if (heldAllSayings() == &m_fields) {
+        showRows(m_fields, m_read, m_rows, nullptr); // shared, not copied
+    } else if (m_allSayings) {
+        const int rows = m_allSayingsRows;
+        showRows(*std::exchange(m_allSayings, std::nullopt), rows, rows, nullptr);
+    } else {
+        return openAllSayings();
+    }
+    m_showsAllSayings = true;
+    return true;
+}
+
+const QList<ADOQuery::Field>* ADOQuery::heldAllSayings() const
+{
+    if (m_showsAllSayings && !m_pending && m_read == m_rows)
+        return &m_fields;
+    return m_allSayings ? &*m_allSayings : nullptr;
+}
+
+void ADOQuery::keepAllSayings()
+{
+    // Rows still put off were let go of with their statement: a part is not kept.
+    if (m_showsAllSayings && m_read == m_rows) {
+        m_allSayingsRows = m_rows;
+        m_allSayings = m_fields; // shared, not copied
+    }
+}
+
+bool ADOQuery::showSayings(const QList<qint64>& keys)
+{
+    const QList<Field>* all = heldAllSayings();
+    if (!all)
+        return false;
+    qsizetype keyField = -1;
+    for (qsizetype index = 0; index < all->size() && keyField < 0; ++index)
+        if (all->at(index).name == Statements::keyField)
+            keyField = index;
+    if (keyField < 0)
+        return false;
+    // The full list is in key order: each key is found by halving.
+    const QList<Cell>& keyCells = all->at(keyField).cells;
+    QList<qsizetype> rows;
+    rows.reserve(keys.size());
+    for (const qint64 key : keys) {
+        const auto found =
+            std::lower_bound(keyCells.begin(), keyCells.end(), key,
+                             [](const Cell& cell, qint64 wanted) { return cell.integer < wanted; });
+        if (found == keyCells.end() || found->kind != Sqlite::Type::Integer ||
+            found->integer != key)
+            return false; // not a key of the list: the caller reads them instead
+        rows.append(found - keyCells.begin());
+    }
+    QList<Field> fields;
+    for (const Field& from : *all) {
+        Field& field = fields.emplace_back(Field{from.name, {}, {}});
+        field.cells.reserve(rows.size());
+        for (const qsizetype row : std::as_const(rows)) {
+            Cell& cell = field.cells.emplace_back(from.cells.at(row));
+            if (cell.kind == Sqlite::Type::Text || cell.kind == Sqlite::Type::Blob)
+                setBytes(field, cell, QByteArrayView(from.bytes).sliced(cell.offset, cell.size));
+        }
+    }
+    finishPending();
+    keepAllSayings();
+    const int count = int(rows.size());
+    showRows(std::move(fields), count, count, nullptr);
+    m_showsAllSayings = false;
+    return true;
 }
 
 bool ADOQuery::open(QStringView statement, const QStringList& parameters)
+{
+    return openRows(statement, parameters, false);
+}
+
+bool ADOQuery::openRows(QStringView statement, const QStringList& parameters, bool allSayings)
 {
     // A statement still part-way through its rows would hold the old result open.
     finishPending();
@@ -56,7 +136,12 @@ bool ADOQuery::open(QStringView statement, const QStringList& parameters)
     // Read to its end, the statement lets go of the database now.
     if (read == *counted)
         query.reset();
+    if (allSayings)
+        m_allSayings.reset();
+    else
+        keepAllSayings();
     showRows(std::move(fields), read, *counted, std::move(query));
+    m_showsAllSayings = allSayings;
     return true;
 }
 
@@ -212,6 +297,8 @@ bool ADOQuery::ensureCell(int row, int field) const
 void ADOQuery::close()
 {
     finishPending();
+    m_showsAllSayings = false;
+    m_allSayings.reset();
     if (!m_active)
         return;
     Q_EMIT aboutToReset();
@@ -312,6 +399,7 @@ bool ADOQuery::post(int row, int field, const QVariant& value)
         return false;
     }
     setCell(m_fields[field], m_fields[field].cells[row], value);
+    m_allSayings.reset(); // it may hold the old value
     Q_EMIT valueChanged(row, field);
     return true;
 }

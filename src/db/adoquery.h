@@ -33,6 +33,12 @@ public:
     // from the first, and makes the first one current; false, with lastError(),
     // when the engine fails.
     bool openAllSayings();
+    // The full list again where nothing can have changed it: the rows it was last
+    // read with, kept while another list is shown, unless an edit came between.
+    bool showAllSayings();
+    // The sayings with these keys, in this order, from the full list where it holds
+    // them (shown, or kept): false, with nothing changed, where it does not.
+    bool showSayings(const QList<qint64>& keys);
     bool open(QStringView statement, const QStringList& parameters = {});
     void close();
     DatabaseError lastError() const { return m_lastError; }
@@ -91,7 +97,10 @@ private:
         QByteArray bytes;
     };
 
+    bool openRows(QStringView statement, const QStringList& parameters, bool allSayings);
     std::optional<int> countRows(QStringView statement, const QStringList& parameters);
+    const QList<Field>* heldAllSayings() const; // read whole, on screen or kept
+    void keepAllSayings(); // for showAllSayings(), before another list replaces it
     // Appends up to limit rows (all with a negative limit) to fields, counting them
     // in rows; true once the statement is done: at its end, or failed.
     static bool readRows(Sqlite::Statement& statement, int limit, QList<Field>& fields, int& rows);
@@ -111,6 +120,11 @@ private:
     int m_read = 0; // in the snapshot
     // The open's statement, part-way through its rows.
     std::unique_ptr<Sqlite::Statement> m_pending;
+    // The full list: whether the snapshot is it, and its rows kept while another is
+    // shown, for showAllSayings() and showSayings().
+    bool m_showsAllSayings = false;
+    std::optional<QList<Field>> m_allSayings;
+    int m_allSayingsRows = 0;
     int m_current = -1;
     DatabaseError m_lastError;
 };

@@ -67,8 +67,9 @@ SayingSearch::SayingSearch(ADOConnection* connection, ADOQuery* query, QObject* 
     connect(query, &ADOQuery::aboutToReset, this, [this] { m_highlight = {}; });
 }
 
-bool SayingSearch::loadTables()
+bool SayingSearch::readTables()
 {
+    // Once: the tables do not change while the program runs.
     if (m_tables)
         return true;
     auto readings = std::make_shared<PinyinReadings>();
@@ -141,7 +142,7 @@ bool SayingSearch::find(const QString& keyword)
 {
     m_found = 0;
     m_foundBy = KeywordRules::Rule::AsTyped;
-    if (!loadTables() || !readKeywordCharacters(keyword))
+    if (!readTables() || !readKeywordCharacters(keyword))
         return false;
     // The keyword reaches the engine only as this object, bound to the statement.
     const KeywordRules rules(keyword, *m_tables);
@@ -184,18 +185,25 @@ bool SayingSearch::find(const QString& keyword)
     // Closest first; the pass gave the sayings of each rank in key order.
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.rank < b.rank; });
-    QString keys = QStringLiteral("[");
+    QList<qint64> keys;
     QList<KeywordRules::Match> matches;
     for (const Found& saying : std::as_const(found)) {
-        if (keys.size() > 1)
-            keys += u',';
-        keys += QString::number(saying.key);
+        keys.append(saying.key);
         matches.append(KeywordRules::matchOf(saying.rank));
     }
-    keys += u']';
-    if (!m_query->open(Statements::foundSayings, {keys})) {
-        m_lastError = m_query->lastError();
-        return false;
+    // Taken from the full list where the result set holds it, else read by their keys.
+    if (!m_query->showSayings(keys)) {
+        QString array = QStringLiteral("[");
+        for (const qint64 key : std::as_const(keys)) {
+            if (array.size() > 1)
+                array += u',';
+            array += QString::number(key);
+        }
+        array += u']';
+        if (!m_query->open(Statements::foundSayings, {array})) {
+            m_lastError = m_query->lastError();
+            return false;
+        }
     }
     m_found = m_query->recordCount();
     m_foundBy = KeywordRules::ruleOf(matches);

@@ -23,6 +23,9 @@ public:
 
     // false, with lastError(), when the engine fails; found() then is 0.
     bool find(const QString& keyword);
+    // Reads, once, what the rules know of characters and puns, which find() needs:
+    // most of the first search's cost, so worth doing while a keyword is typed.
+    bool readTables();
     int found() const { return m_found; } // by the last find
     // How the last find's list was found; AsTyped when it found none.
     KeywordRules::Rule foundBy() const { return m_foundBy; }
@@ -36,7 +39,6 @@ public:
     static constexpr const char* passType = "KeywordPass";
 
 private:
-    bool loadTables(); // once: the tables do not change while the program runs
     bool readKeywordCharacters(const QString& keyword);
 
     ADOConnection* m_connection;

@@ -44,6 +44,11 @@ KeywordSearch::KeywordSearch(QLineEdit* keywordBox, QLabel* status, SayingSearch
     // A double click is two clicks here, and each empties the box.
     connect(ClickFilter::on(keywordBox), &ClickFilter::clicked, this,
             &KeywordSearch::searchkeywordClick);
+    // The search's tables are read as the first keyword is typed rather than on the
+    // click; a failure then is told by the search itself.
+    connect(
+        keywordBox, &QLineEdit::textChanged, this, [this] { m_search->readTables(); },
+        Qt::SingleShotConnection);
 }
 
 void KeywordSearch::searchkeywordClick()
@@ -71,7 +76,7 @@ bool KeywordSearch::SearchSayings()
     if (m_search->found() == 0) {
         MessageBox::showMessage(m_window,
                                 QStringLiteral("对不起没有找到相关信息！请重新输入关键词"));
-        if (!m_query->openAllSayings()) {
+        if (!m_query->showAllSayings()) {
             MessageBox::showDatabaseError(m_window, m_query->lastError());
             return false;
         }

@@ -193,15 +193,18 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
     // points only for a rule that needs them, which most sayings never reach.
     if (m_typed.patterns.first().matchesUtf8(first) || m_typed.patterns.first().matchesUtf8(second))
         return Typed;
+    // Once a saying is found as typed, only the keyword's own pinyin is still tried.
+    if (lastGroup == 0 && !m_typed.pinyin)
+        return NoMatch;
     const CodePoints firstPoints(first);
     const CodePoints secondPoints(second);
     const auto either = [&](const auto& rule) {
         return rule.matches(firstPoints.points()) || rule.matches(secondPoints.points());
     };
     const auto tried = [&](Match match) { return group(match) <= lastGroup; };
-    // Each pinyin rule finds all that the one before it finds: where the loosest finds
-    // nothing, which is nearly everywhere, none of the others is tried.
-    const std::optional<PinyinMatcher>& loosest = m_slip ? m_slip : m_fuzzy;
+    // Each pinyin rule finds all that the one before it finds: where the loosest still
+    // to try finds nothing, which is nearly everywhere, none of the others is tried.
+    const std::optional<PinyinMatcher>& loosest = m_slip && tried(Slip) ? m_slip : m_fuzzy;
     const bool spelled = !loosest || !tried(Fuzzy) || either(*loosest);
     if (m_typed.pinyin && spelled && either(*m_typed.pinyin))
         return TypedPinyin;

@@ -198,12 +198,17 @@ void PinyinReadings::insert(char32_t character, QStringView readings)
         reading.fuzzy = fuzzy;
         const quint32 initial = letterBit(letters[0]);
         const quint32 second = letters.size() > 1 ? letterBit(letters[1]) : 0;
+        quint32 all = 0;
+        for (const char c : letters)
+            all |= letterBit(c) | (c == 'v' ? letterBit('u') : 0);
         if (!fuzzy) {
             entry.initials |= initial;
             entry.seconds |= second;
+            entry.letters |= all;
         }
         entry.fuzzyInitials |= initial;
         entry.fuzzySeconds |= second;
+        entry.fuzzyLetters |= all;
         m_readings.append(reading);
     };
     for (qsizetype rank = 0; rank < own.size(); ++rank)
@@ -283,6 +288,9 @@ PinyinMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinRead
             matcher.m_droppedFirst[size] = PinyinReadings::spellingKey(units.first(size));
     }
     matcher.m_letters = std::count_if(matcher.m_units.begin(), matcher.m_units.end(), isLetterUnit);
+    for (const char32_t unit : matcher.m_units)
+        if (isLetterUnit(unit))
+            matcher.m_typedLetters |= letterBit(char(unit));
     matcher.m_runEnds.resize(n + 1);
     matcher.m_runEnds[n] = n;
     for (qsizetype i = n - 1; i >= 0; --i) {
@@ -510,10 +518,26 @@ template <typename Set> bool PinyinMatcher::matchesWith(std::span<const char32_t
     return false;
 }
 
+bool PinyinMatcher::hasTheLetters(std::span<const char32_t> text) const
+{
+    // Every letter typed is spelled by a reading of some character of the run, but
+    // one that a slip added or changed: a text whose readings lack more is passed by
+    // without following a run through it, as four in five are.
+    quint32 missing = m_typedLetters;
+    for (const char32_t c : text) {
+        if (const PinyinReadings::Entry* entry = m_readings->find(c)) {
+            missing &= ~(m_fuzzy ? entry->fuzzyLetters : entry->letters);
+            if (!missing)
+                return true;
+        }
+    }
+    return m_slips && (missing & (missing - 1)) == 0; // one letter, without a call to count bits
+}
+
 bool PinyinMatcher::matches(std::span<const char32_t> text) const
 {
     const qsizetype n = m_units.size();
-    if (n == 0 || !m_readings)
+    if (n == 0 || !m_readings || !hasTheLetters(text))
         return false;
     return n < 64 ? matchesWith<States<SmallOffsets>>(text) : matchesWith<States<Offsets>>(text);
 }

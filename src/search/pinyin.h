@@ -32,6 +32,9 @@ public:
         // Bit n: a reading begins, or has its second letter, 'a' + n; the fuzzy ones
         // count the fuzzy spellings too.
         quint32 initials = 0, seconds = 0, fuzzyInitials = 0, fuzzySeconds = 0;
+        // Bit n: some reading holds the letter 'a' + n (a ü also counts as the u that
+        // may type it); the fuzzy ones count the fuzzy spellings too.
+        quint32 letters = 0, fuzzyLetters = 0;
         qsizetype first = 0; // into reading(): the readings, then the fuzzy spellings
         qsizetype count = 0;
         qsizetype fuzzyCount = 0;
@@ -117,6 +120,7 @@ private:
     bool startsNothing(char32_t c, const PinyinReadings::Entry* entry) const;
     bool readingsStart(const PinyinReadings::Entry& entry) const;
     bool slipsFirst(const PinyinReadings::Reading& reading) const;
+    bool hasTheLetters(std::span<const char32_t> text) const;
 
     // Lower-case letters (ü as v), and characters typed as themselves.
     QList<char32_t> m_units;
@@ -125,6 +129,7 @@ private:
     // typed as itself or a syllable's end.
     QList<qsizetype> m_runEnds;
     qsizetype m_letters = 0;
+    quint32 m_typedLetters = 0; // as bits, like an entry's letters
     bool m_fuzzy = false;
     bool m_slips = false;
     // For a slip in a run's first reading: what the letters after a reading's first

@@ -8,6 +8,7 @@
 #include "db/sqlite.h"
 #include "db/statements.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -321,6 +322,112 @@ private Q_SLOTS:
         QVERIFY(query.openAllSayings());
         QCOMPARE(query.text(row, 2), QStringLiteral("改过"));
         QVERIFY(query.post(row, 2, before));
+    }
+
+    // The full list shown again (after a search that finds nothing): every row as the
+    // database has it, the first current, whatever was read, shown or edited before.
+    void fullListShownAgainIsTheDatabases_data()
+    {
+        QTest::addColumn<int>("firstRows");   // of the full list opened first; 0: none opened
+        QTest::addColumn<QString>("keyword"); // of a list opened after it; null: none
+        QTest::addColumn<bool>("edit");       // the first row of the list shown, then
+        QTest::newRow("the full list again") << -1 << QString() << false;
+        QTest::newRow("after another list") << -1 << QStringLiteral("答案1") << false;
+        QTest::newRow("after an edit in another list") << -1 << QStringLiteral("答案1") << true;
+        QTest::newRow("after an edit in the full list") << -1 << QString() << true;
+        QTest::newRow("never opened before") << 0 << QStringLiteral("答案1") << false;
+        QTest::newRow("only its first rows read") << 3 << QStringLiteral("答案1") << false;
+    }
+
+    void fullListShownAgainIsTheDatabases()
+    {
+        QFETCH(int, firstRows);
+        QFETCH(QString, keyword);
+        QFETCH(bool, edit);
+        ADOConnection connection;
+        connection.setDatabasePath(m_path);
+        ADOQuery query(&connection);
+        if (firstRows != 0) {
+            query.deferRowsAfter(firstRows);
+            QVERIFY(query.openAllSayings());
+        }
+        if (!keyword.isNull())
+            QVERIFY(query.open(likeStatement, {u'%' + keyword + u'%'}));
+        query.moveBy(2);
+        QList<QVariantList> expected = m_rows;
+        qint64 edited = 0;
+        // The rows are put back as written, whatever the outcome, for the cases after.
+        const auto putBack = qScopeGuard([&] {
+            if (edited > 0)
+                writeAside(m_path, QStringLiteral("UPDATE data SET 内容 = '%1' WHERE 编号 = %2")
+                                       .arg(m_rows.at(edited - 1).at(2).toString())
+                                       .arg(edited));
+        });
+        if (edit) {
+            edited = query.value(0, 0).toLongLong();
+            QVERIFY2(query.post(0, 2, QStringLiteral("改过")),
+                     qPrintable(query.lastError().text()));
+            expected[edited - 1][2] = QStringLiteral("改过");
+        }
+
+        QVERIFY(query.showAllSayings());
+        QCOMPARE(query.currentRow(), 0);
+        QCOMPARE(query.recordCount(), expected.size());
+        for (int row = 0; row < expected.size(); ++row)
+            for (int field = 0; field < query.fieldCount(); ++field)
+                QCOMPARE(query.value(row, field), expected.at(row).at(field));
+    }
+
+    // A found list taken from the full list held in memory: the rows with those keys as
+    // the database has them, in the order asked; nothing, and no change, where the full
+    // list is not held whole.
+    void foundListFromTheFullList_data()
+    {
+        QTest::addColumn<int>("firstRows");   // of the full list opened; 0: none opened
+        QTest::addColumn<QString>("keyword"); // of a list opened after it; null: none
+        QTest::addColumn<QList<qint64>>("keys");
+        QTest::addColumn<bool>("held");
+        const QList<qint64> keys{5, 1, rowCount, 2};
+        QTest::newRow("on screen") << -1 << QString() << keys << true;
+        QTest::newRow("kept") << -1 << QStringLiteral("答案1") << keys << true;
+        QTest::newRow("never opened") << 0 << QStringLiteral("答案1") << keys << false;
+        QTest::newRow("only its first rows read") << 3 << QString() << keys << false;
+        QTest::newRow("a key it does not hold") << -1 << QString() << QList<qint64>{1, 0} << false;
+    }
+
+    void foundListFromTheFullList()
+    {
+        QFETCH(int, firstRows);
+        QFETCH(QString, keyword);
+        QFETCH(QList<qint64>, keys);
+        QFETCH(bool, held);
+        ADOConnection connection;
+        connection.setDatabasePath(m_path);
+        ADOQuery query(&connection);
+        if (firstRows != 0) {
+            query.deferRowsAfter(firstRows);
+            QVERIFY(query.openAllSayings());
+        }
+        if (!keyword.isNull())
+            QVERIFY(query.open(likeStatement, {u'%' + keyword + u'%'}));
+        const int before = query.recordCount();
+        const QVariant firstKey = query.value(0, 0);
+
+        QCOMPARE(query.showSayings(keys), held);
+        if (!held) {
+            QCOMPARE(query.recordCount(), before);
+            QCOMPARE(query.value(0, 0), firstKey);
+            return;
+        }
+        QCOMPARE(query.currentRow(), 0);
+        QCOMPARE(query.recordCount(), keys.size());
+        for (int row = 0; row < keys.size(); ++row)
+            for (int field = 0; field < query.fieldCount(); ++field)
+                QCOMPARE(query.value(row, field), m_rows.at(keys.at(row) - 1).at(field));
+        // The full list is still held for a search that finds nothing.
+        QVERIFY(query.showAllSayings());
+        QCOMPARE(query.recordCount(), rowCount);
+        QCOMPARE(query.value(rowCount - 1, 2), m_rows.last().at(2));
     }
 
     // What an edit leaves in the snapshot is what the engine keeps of it.
