@@ -178,7 +178,7 @@ build_qt() {
                 exit 1
             }
     fi
-    step "building Qt (about 1,000 steps; resumes if interrupted)"
+    step "building Qt (about 850 steps; resumes if interrupted)"
     # Ninja's own [done/total] counter is the progress shown.
     cmake --build "$build" --parallel "${VENDARRO_JOBS:-$(nproc)}"
     step "installing Qt into the cache"
