@@ -31,7 +31,7 @@ bool ADOQuery::showAllSayings()
     if (heldAllSayings() == &m_fields) {
         showRows(m_fields, m_read, m_rows, nullptr); // shared, not copied
     } else if (m_allSayings) {
-        const int rows = m_allSayingsRows;
+        const int rows = int(m_allSayings->isEmpty() ? 0 : m_allSayings->first().cells.size());
         showRows(*std::exchange(m_allSayings, std::nullopt), rows, rows, nullptr);
     } else {
         return openAllSayings();
@@ -51,7 +51,6 @@ void ADOQuery::keepAllSayings()
 {
     // Rows still put off were let go of with their statement: a part is not kept.
     if (m_showsAllSayings && m_read == m_rows) {
-        m_allSayingsRows = m_rows;
         m_allSayings = m_fields; // shared, not copied
     }
 }

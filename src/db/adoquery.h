@@ -124,7 +124,6 @@ private:
     // shown, for showAllSayings() and showSayings().
     bool m_showsAllSayings = false;
     std::optional<QList<Field>> m_allSayings;
-    int m_allSayingsRows = 0;
     int m_current = -1;
     DatabaseError m_lastError;
 };

@@ -65,6 +65,18 @@ private:
         return rows;
     }
 
+    // What was shown before: the full list with this many rows read first (0: none
+    // opened), then the sayings holding a keyword (null: none).
+    static bool openBefore(ADOQuery& query, int firstRows, const QString& keyword)
+    {
+        if (firstRows != 0) {
+            query.deferRowsAfter(firstRows);
+            if (!query.openAllSayings())
+                return false;
+        }
+        return keyword.isNull() || query.open(likeStatement, {u'%' + keyword + u'%'});
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -347,12 +359,7 @@ private Q_SLOTS:
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
-        if (firstRows != 0) {
-            query.deferRowsAfter(firstRows);
-            QVERIFY(query.openAllSayings());
-        }
-        if (!keyword.isNull())
-            QVERIFY(query.open(likeStatement, {u'%' + keyword + u'%'}));
+        QVERIFY(openBefore(query, firstRows, keyword));
         query.moveBy(2);
         QList<QVariantList> expected = m_rows;
         qint64 edited = 0;
@@ -404,12 +411,7 @@ private Q_SLOTS:
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
-        if (firstRows != 0) {
-            query.deferRowsAfter(firstRows);
-            QVERIFY(query.openAllSayings());
-        }
-        if (!keyword.isNull())
-            QVERIFY(query.open(likeStatement, {u'%' + keyword + u'%'}));
+        QVERIFY(openBefore(query, firstRows, keyword));
         const int before = query.recordCount();
         const QVariant firstKey = query.value(0, 0);
 
