@@ -73,8 +73,23 @@ export WINEPATH
 log=$(mktemp "$build/wine-test-XXXXXX.txt")
 errors=$(mktemp "$build/wine-errors-XXXXXX.txt")
 trap 'rm -f "$log" "$errors"' EXIT
-wine "$program" "$@" -o "$(winepath -w "$log"),txt" </dev/null >/dev/null 2>"$errors"
+# Wine's errors are kept on (only they): a program Wine could not open or link ends
+# with 53, and under -all without a word.
+export WINEDEBUG=-all,err+all
+run() {
+    : >"$log"
+    wine "$program" "$@" -o "$(winepath -w "$log"),txt" </dev/null >/dev/null 2>"$errors"
+}
+run "$@"
 status=$?
+# Under load Wine has now and then failed to start a test at all (53, no log, about a
+# second in); a program that never started is started once more, and says so.
+if ((status == 53)) && [[ ! -s $log ]]; then
+    echo "run-under-wine: Wine did not start $(basename "$program") (53); starting it again. Wine said:"
+    cat "$errors"
+    run "$@"
+    status=$?
+fi
 cat "$log"
 # A program that ends before its log is written leaves only what Wine said.
 ((status == 0)) || { echo "run-under-wine: $(basename "$program") ended with $status"; cat "$errors"; }
