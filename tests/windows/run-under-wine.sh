@@ -13,7 +13,9 @@ die() {
     exit 1
 }
 
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's errors stay on: a program Wine cannot open or link ends with 53, and under
+# -all says nothing of why. They reach the output only when a test fails.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
 # One prefix and one font folder for the whole run, made by the first test that
 # needs them while the tests started beside it wait. Wine passes no QT_ variable
 # from this side, so the prefix's own environment carries them: the offscreen
@@ -73,17 +75,14 @@ export WINEPATH
 log=$(mktemp "$build/wine-test-XXXXXX.txt")
 errors=$(mktemp "$build/wine-errors-XXXXXX.txt")
 trap 'rm -f "$log" "$errors"' EXIT
-# Wine's errors are kept on (only they): a program Wine could not open or link ends
-# with 53, and under -all without a word.
-export WINEDEBUG=-all,err+all
 run() {
     : >"$log"
     wine "$program" "$@" -o "$(winepath -w "$log"),txt" </dev/null >/dev/null 2>"$errors"
 }
 run "$@"
 status=$?
-# Under load Wine has now and then failed to start a test at all (53, no log, about a
-# second in); a program that never started is started once more, and says so.
+# Wine has once failed to start a test at all (53, no log, about a second in); a
+# program that never started is started once more, and says so.
 if ((status == 53)) && [[ ! -s $log ]]; then
     echo "run-under-wine: Wine did not start $(basename "$program") (53); starting it again. Wine said:"
     cat "$errors"
