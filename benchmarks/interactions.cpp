@@ -162,6 +162,27 @@ QString pattern(const QString& keyword)
     return QLatin1Char('%') + keyword + QLatin1Char('%');
 }
 
+// A paragraph of short words as a user might paste one: 2,000 characters, each run of
+// one to four common characters ended by a comma or a full stop, the same every run.
+QString pastedParagraph()
+{
+    const QStringView characters = u"的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就"
+                                   u"分对成会可也你说年着过后家天下心长里开看起";
+    quint32 state = 33;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 16;
+    };
+    QString text;
+    while (text.size() < 2000) {
+        for (quint32 k = 0, length = 1 + next() % 4; k < length; ++k)
+            text += characters[next() % characters.size()];
+        text += next() % 5 == 0 ? u'。' : u'，';
+    }
+    text.truncate(2000);
+    return text;
+}
+
 } // namespace
 
 QList<Keyword> keywords()
@@ -185,6 +206,15 @@ QList<Keyword> keywords()
         {QStringLiteral("zhubajei"), "one_slip", true},
         // One word of letters that no rule finds, a slip included: every rule is tried.
         {QStringLiteral("qiongxvfuk"), "no_match_one_word"},
+        // What a keyword may carry, and keywords no one means but the box accepts: each
+        // is answered within a frame by design, whatever its length.
+        {QStringLiteral("a"), "single_letter", true},
+        {QString(300, u'a'), "letters_300"},
+        {QStringLiteral("zh").repeated(100), "zh_100"},
+        {pastedParagraph(), "paste_2000"},
+        {QStringLiteral("a ").repeated(2000), "one_letter_words_2000", true},
+        {QStringLiteral("“猪八戒照镜子”"), "quoted", true},
+        {QStringLiteral("猪八戒照镜子里外不是人"), "halves_together", true},
     };
 }
 

@@ -8,7 +8,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <climits>
 
 namespace
 {
@@ -19,18 +18,25 @@ char32_t firstCodePoint(QByteArrayView utf8)
     return points.size() == 0 ? 0 : points[0];
 }
 
-// What the pass hands the function each call: the rules, and the best group it has
-// found so far, after which no rule needs trying.
+// What the pass hands the function each call: the rules, the best group it has
+// found so far, after which no rule needs trying, and the sayings it found.
 struct Pass {
-    const KeywordRules* rules;
-    int lastGroup = INT_MAX;
+    const KeywordRules* rules = nullptr;
+    KeywordRules::Group lastGroup = KeywordRules::Group::None;
+    struct Found {
+        KeywordRules::Rank rank;
+        qint64 key;
+    };
+    QList<Found> found; // of the best group found so far
 };
 
-// keyword_match(标题, 内容, pass): how the saying matches the rules bound as a
-// pointer, as a KeywordRules::Rank.
+// keyword_match(编号, 标题, 内容, pass): whether the saying matches the rules bound as
+// a pointer. A saying it matches is kept in the pass with its KeywordRules::Rank, so
+// that the engine calls it once a row: a value in the select list would be worked out
+// again for every row the where clause lets through.
 void keywordMatch(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    auto* pass = static_cast<Pass*>(sqlite3_value_pointer(arguments[2], SayingSearch::passType));
+    auto* pass = static_cast<Pass*>(sqlite3_value_pointer(arguments[3], SayingSearch::passType));
     if (!pass) {
         sqlite3_result_error(context, "keyword_match: no keyword rules bound", -1);
         return;
@@ -41,20 +47,25 @@ void keywordMatch(sqlite3_context* context, int, sqlite3_value** arguments)
             return std::nullopt;
         return QByteArrayView(text, sqlite3_value_bytes(arguments[index]));
     };
-    const std::optional<QByteArrayView> first = half(0);
-    const std::optional<QByteArrayView> second = half(1);
+    const std::optional<QByteArrayView> first = half(1);
+    const std::optional<QByteArrayView> second = half(2);
     // A half without a value matches nothing, as it matches no LIKE: the other is
     // tried in its place.
     if (!first && !second) {
-        sqlite3_result_int(context, KeywordRules::NoMatch);
+        sqlite3_result_int(context, 0);
         return;
     }
     const KeywordRules::Rank rank =
         pass->rules->rank(first ? *first : *second, second ? *second : *first, pass->lastGroup);
-    if (rank != 0)
-        pass->lastGroup =
-            std::min(pass->lastGroup, KeywordRules::group(KeywordRules::matchOf(rank)));
-    sqlite3_result_int64(context, rank);
+    const KeywordRules::Group group = KeywordRules::group(KeywordRules::matchOf(rank));
+    if (rank != 0 && group <= pass->lastGroup) {
+        if (group < pass->lastGroup) {
+            pass->lastGroup = group;
+            pass->found.clear();
+        }
+        pass->found.append({rank, sqlite3_value_int64(arguments[0])});
+    }
+    sqlite3_result_int(context, rank != 0);
 }
 
 } // namespace
@@ -62,7 +73,7 @@ void keywordMatch(sqlite3_context* context, int, sqlite3_value** arguments)
 SayingSearch::SayingSearch(ADOConnection* connection, ADOQuery* query, QObject* parent)
     : QObject(parent), m_connection(connection), m_query(query)
 {
-    connection->addFunction(matchFunction, 3, keywordMatch);
+    connection->addFunction(matchFunction, 4, keywordMatch);
     // Whatever replaces the rows, the marks of the last search no longer belong to them.
     connect(query, &ADOQuery::aboutToReset, this, [this] { m_highlight = {}; });
 }
@@ -109,12 +120,11 @@ bool SayingSearch::readKeywordCharacters(const QString& keyword)
 {
     // The readings of a character no saying uses, which the sound of a keyword needs,
     // are looked up as keywords bring them, and kept.
-    QList<char32_t> unknown;
+    QSet<char32_t> unknown;           // a pasted paragraph says most of its characters often
     const CodePoints points(keyword); // alive for the loop over its points
     for (const char32_t c : points.points())
-        if (QChar::script(c) == QChar::Script_Han && !m_readings->find(c) &&
-            !m_unread.contains(c) && !unknown.contains(c))
-            unknown.append(c);
+        if (isHan(c) && !m_readings->find(c) && !m_unread.contains(c))
+            unknown.insert(c);
     if (unknown.isEmpty())
         return true;
     Sqlite::Statement lookup;
@@ -146,31 +156,15 @@ bool SayingSearch::find(const QString& keyword)
         return false;
     // The keyword reaches the engine only as this object, bound to the statement.
     const KeywordRules rules(keyword, *m_tables);
-    Pass state{&rules};
+    Pass state;
+    state.rules = &rules;
     Sqlite::Statement pass;
     if (!m_connection->prepare(pass, Statements::matchEverySaying)) {
         m_lastError = m_connection->lastError();
         return false;
     }
-    struct Found {
-        KeywordRules::Rank rank;
-        qint64 key;
-    };
-    QList<Found> found;
-    int bestGroup = INT_MAX;
-    if (pass.bindPointer(1, &state, passType)) {
-        while (pass.step() == Sqlite::Statement::Step::Row) {
-            const KeywordRules::Rank rank = pass.columnInt64(1);
-            const int group = KeywordRules::group(KeywordRules::matchOf(rank));
-            if (group < 0 || group > bestGroup)
-                continue;
-            if (group < bestGroup) {
-                bestGroup = group;
-                found.clear();
-            }
-            found.append({rank, pass.columnInt64(0)});
-        }
-    }
+    if (pass.bindPointer(1, &state, passType))
+        pass.step(); // the count; what was found is in the pass
     // Done with, the statement lets go of the database and of the rules.
     const DatabaseError error = pass.lastError();
     pass.finalize();
@@ -179,15 +173,17 @@ bool SayingSearch::find(const QString& keyword)
         return false;
     }
     m_lastError = {};
+    QList<Pass::Found>& found = state.found;
     if (found.isEmpty())
         return true;
 
-    // Closest first; the pass gave the sayings of each rank in key order.
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Found& a, const Found& b) { return a.rank < b.rank; });
+    // Closest first, each closeness in key order.
+    std::sort(found.begin(), found.end(), [](const Pass::Found& a, const Pass::Found& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.key < b.key;
+    });
     QList<qint64> keys;
     QList<KeywordRules::Match> matches;
-    for (const Found& saying : std::as_const(found)) {
+    for (const Pass::Found& saying : std::as_const(found)) {
         keys.append(saying.key);
         matches.append(KeywordRules::matchOf(saying.rank));
     }
@@ -207,6 +203,6 @@ bool SayingSearch::find(const QString& keyword)
     }
     m_found = m_query->recordCount();
     m_foundBy = KeywordRules::ruleOf(matches);
-    m_highlight = rules.highlight(bestGroup);
+    m_highlight = rules.highlight(state.lastGroup);
     return true;
 }

@@ -106,9 +106,11 @@ void Database::setBusyTimeout(int milliseconds)
 bool Database::createFunction(const char* name, int arguments, ScalarFunction function,
                               void* userData)
 {
+    // Not deterministic: the search's function keeps what it found, and its answer
+    // depends on what it found before. Direct only: no schema object may call it.
     return succeeded(sqlite3_create_function_v2(m_handle, name, arguments,
-                                                SQLITE_UTF8 | SQLITE_DETERMINISTIC, userData,
-                                                function, nullptr, nullptr, nullptr),
+                                                SQLITE_UTF8 | SQLITE_DIRECTONLY, userData, function,
+                                                nullptr, nullptr, nullptr),
                      m_handle, m_lastError);
 }
 

@@ -9,12 +9,12 @@ namespace Statements
 {
 // The one full list: at start-up, on 刷新, and after a search that finds nothing.
 inline constexpr QStringView allSayings = u"Select 编号,标题,内容 from data order by 编号";
-// A search's one pass over the collection: how each saying that matches the keyword's
-// rules matches them, as a KeywordRules::Rank (SayingSearch binds them to ?1 and
-// registers keyword_match; 0 is no match). Only those leave the engine: a row handed
-// over costs more than a call.
+// A search's one pass over the collection: keyword_match keeps each saying that
+// matches the keyword's rules, bound to ?1, with how it matches (SayingSearch
+// registers it); only the count leaves the engine, as a row handed over costs more
+// than a call.
 inline constexpr QStringView matchEverySaying =
-    u"Select 编号, keyword_match(标题, 内容, ?1) as how from data where how > 0 order by 编号";
+    u"Select count(*) from data where keyword_match(编号, 标题, 内容, ?1)";
 // The sayings a search found, in the order of their keys in the JSON array ?1.
 inline constexpr QStringView foundSayings =
     u"Select 编号,标题,内容 from json_each(?1) as found join data on data.编号 = found.value"

@@ -28,7 +28,12 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const KeywordHighlight& highlight = m_search->highlight();
     if (highlight.isNull())
         return;
-    const TextSpans spans = highlight.spans(index.data(Qt::DisplayRole).toString());
+    // Columns 0 and 1 are the halves: a pun is read in the punch line alone, and a
+    // keyword may run across the two.
+    const bool punchLine = index.column() == 1;
+    const TextSpans spans = highlight.spans(
+        index.data(Qt::DisplayRole).toString(), punchLine ? Half::Second : Half::First,
+        index.siblingAtColumn(punchLine ? 0 : 1).data(Qt::DisplayRole).toString());
     if (spans.isEmpty())
         return;
 

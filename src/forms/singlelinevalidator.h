@@ -9,7 +9,13 @@ class SingleLineValidator : public QValidator
 {
     Q_OBJECT
 public:
-    explicit SingleLineValidator(QObject* parent = nullptr);
+    // Breaks: what a line break or a tab becomes. Spaced, for a keyword: a pasted
+    // saying's halves on two lines stay two words.
+    enum class Breaks { Dropped, Spaced };
+    explicit SingleLineValidator(Breaks breaks, QObject* parent = nullptr);
 
     State validate(QString& input, int& position) const override;
+
+private:
+    Breaks m_breaks;
 };

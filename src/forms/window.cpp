@@ -96,9 +96,10 @@ void TForm1::setUpKeyboard()
 void TForm1::keepBoxesToOneLine()
 {
     // Whatever comes in, a single-line box keeps one line.
-    auto* singleLine = new SingleLineValidator(this);
-    ui->searchkeyword->setValidator(singleLine);
-    ui->Edit_SoftVer->setValidator(singleLine);
+    ui->searchkeyword->setValidator(
+        new SingleLineValidator(SingleLineValidator::Breaks::Spaced, this));
+    ui->Edit_SoftVer->setValidator(
+        new SingleLineValidator(SingleLineValidator::Breaks::Dropped, this));
 }
 
 void TForm1::centreOnScreen()

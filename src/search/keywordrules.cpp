@@ -4,48 +4,7 @@
 
 #include <algorithm>
 
-namespace
-{
-
-// What separates the words of a keyword besides spaces: the punctuation a saying is
-// written with, full-width and ASCII.
-constexpr QStringView wordSeparators = u"，、。；：！？—-,.;:!?";
-
-bool separatesWords(QChar c)
-{
-    return c.isSpace() || wordSeparators.contains(c);
-}
-
-} // namespace
-
-namespace KeywordText
-{
-
-QStringList words(QStringView keyword)
-{
-    QStringList result;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= keyword.size(); ++i) {
-        if (i < keyword.size() && !separatesWords(keyword[i]))
-            continue;
-        if (i > start)
-            result.append(keyword.mid(start, i - start).toString());
-        start = i + 1;
-    }
-    return result;
-}
-
-QString simplified(QStringView text, const SimplifiedForms& forms)
-{
-    QList<uint> points = text.toUcs4();
-    for (uint& point : points)
-        point = forms.value(point, point);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
-}
-
-} // namespace KeywordText
-
-TextSpans KeywordHighlight::spans(QStringView text) const
+TextSpans KeywordHighlight::spans(QStringView text, Half half, QStringView other) const
 {
     if (isNull())
         return {};
@@ -57,42 +16,109 @@ TextSpans KeywordHighlight::spans(QStringView text) const
         spans += pinyin.spans(points);
     for (const SoundMatcher& sound : m_sound)
         spans += sound.spans(points);
-    if (!m_puns.isEmpty()) {
-        // The pun's characters are marked where they are written, in their brackets.
+    // A pun is read only in a punch line: a riddle's brackets are never one. Its
+    // characters are marked where they are written, in their brackets.
+    if (half == Half::Second && (!m_puns.isEmpty() || !m_pinyin.isEmpty())) {
         const PunReading pun(text);
-        const CodePoints read(pun.text());
-        for (const LikePattern& pattern : m_puns)
-            for (const TextSpan& span : pattern.spans(read))
-                spans += pun.written(span);
+        if (pun.isPun()) {
+            const CodePoints read(pun.text());
+            for (const LikePattern& pattern : m_puns)
+                for (const TextSpan& span : pattern.spans(read))
+                    spans += pun.written(span);
+            for (const PinyinMatcher& pinyin : m_pinyin)
+                for (const TextSpan& span : pinyin.spans(read))
+                    spans += pun.written(span);
+        }
+    }
+    if (!m_across.isEmpty() && !other.isEmpty()) {
+        const CodePoints otherPoints(other);
+        const bool second = half == Half::Second;
+        for (const LikePattern& pattern : m_across)
+            spans += second ? pattern.spansAcross(otherPoints, points, true)
+                            : pattern.spansAcross(points, otherPoints, false);
+    }
+    if (!m_unbracketed.isEmpty()) {
+        const BracketsLeftOut without(text);
+        if (!without.text().isEmpty()) {
+            const CodePoints read(without.text());
+            for (const LikePattern& pattern : m_unbracketed)
+                for (const TextSpan& span : pattern.spans(read))
+                    spans += without.written(span);
+        }
     }
     return mergedSpans(spans);
 }
 
-int KeywordRules::group(Match match)
+// A saying as the rules after the first read it: each half as code points, and the
+// punch line as its pun reads, where it has a pun.
+struct KeywordRules::Saying {
+    Saying(QByteArrayView firstHalf, QByteArrayView secondHalf, QByteArrayView punReading)
+        : firstUtf8(firstHalf), secondUtf8(secondHalf), first(firstHalf), second(secondHalf),
+          pun(punReading)
+    {
+    }
+    QByteArrayView firstUtf8, secondUtf8;
+    CodePoints first, second, pun;
+
+    template <typename Rule> bool either(const Rule& rule) const
+    {
+        return rule.matches(first.points()) || rule.matches(second.points());
+    }
+    template <typename Rule> quint64 closest(const Rule& rule) const
+    {
+        return std::min(rule.closeness(first.points()), rule.closeness(second.points()));
+    }
+    // A text of m characters spells at most 6m letters (zhuang), one more with a slip:
+    // a longer keyword needs no walk through it.
+    static bool maySpell(const PinyinMatcher& pinyin, const CodePoints& text)
+    {
+        return text.size() > 0 && pinyin.letters() <= 6 * text.size() + 1;
+    }
+    bool spells(const PinyinMatcher& pinyin) const
+    {
+        for (const CodePoints* text : {&first, &second, &pun})
+            if (maySpell(pinyin, *text) && pinyin.matches(text->points()))
+                return true;
+        return false;
+    }
+    quint64 closestSpelling(const PinyinMatcher& pinyin) const
+    {
+        quint64 best = Closeness::none;
+        for (const CodePoints* text : {&first, &second, &pun})
+            if (maySpell(pinyin, *text))
+                best = std::min(best, pinyin.closeness(text->points()));
+        return best;
+    }
+};
+
+KeywordRules::Group KeywordRules::group(Match match)
 {
     switch (match) {
     case Typed:
     case TypedPinyin:
-        return 0;
+        return Group::AsTyped;
     case Cleaned:
     case CleanedPinyin:
-        return 1;
+    case Unbracketed:
+        return Group::Cleaned;
     case Words:
-        return 2;
+        return Group::Words;
+    case Unlabelled:
+        return Group::Unlabelled;
     case Simplified:
-        return 3;
+        return Group::Simplified;
     case Pun:
-        return 4;
+        return Group::Pun;
     case Sound:
-        return 5;
+        return Group::Sound;
     case Fuzzy:
-        return 6;
+        return Group::Fuzzy;
     case Slip:
-        return 7;
+        return Group::Slip;
     case NoMatch:
         break;
     }
-    return -1;
+    return Group::None;
 }
 
 KeywordRules::Rule KeywordRules::ruleOf(std::span<const Match> matches)
@@ -117,6 +143,8 @@ KeywordRules::Rule KeywordRules::ruleOf(std::span<const Match> matches)
             return Rule::Slip;
         case Typed:
         case Cleaned:
+        case Unbracketed:
+        case Unlabelled:
         case NoMatch:
             break;
         }
@@ -139,26 +167,46 @@ KeywordRules::Word KeywordRules::makeWord(QStringView word, const SearchTables& 
 }
 
 KeywordRules::KeywordRules(QStringView keyword, const SearchTables& tables)
-    : m_typed(makeWord(keyword, tables, false))
 {
-    // The rules after the first look past what the box does not show (a space at
-    // either end, a pasted no-break space) and past punctuation between words.
-    const QStringList words = KeywordText::words(keyword);
-    if (words.size() == 1 && words.first() != keyword)
+    m_typed.patterns.append(LikePattern(keyword));
+    // The rules after the first look past what nobody sees or means: spaces and
+    // punctuation around the keyword and between its words, quotes, format characters,
+    // pictographs, compatibility forms.
+    const QString cleaned = KeywordText::cleaned(keyword);
+    const QStringList words = KeywordText::words(cleaned);
+    const CodePoints points(keyword);
+    const bool cleanAsTyped = cleaned == keyword && points.size() > 0 &&
+                              !KeywordText::separatesWords(points[0]) &&
+                              !KeywordText::separatesWords(points[points.size() - 1]);
+    // The keyword's own pinyin is its first group's only where cleaning takes nothing
+    // off it: "bc " is spelled with the cleaned keyword, after "bc" as typed.
+    if (cleanAsTyped)
+        m_typed.pinyin = PinyinMatcher::fromKeyword(keyword, tables.readings);
+    if (words.size() == 1) {
         m_cleaned = makeWord(words.first(), tables, false);
-    if (words.size() >= 2) {
-        // A word matches as typed or simplified: simplifying alone loses the words
-        // whose characters are also simplified ones of other words.
+        m_cleanedDiffers = words.first() != keyword;
+        if (cleanAsTyped)
+            m_cleaned->pinyin.reset(); // the typed pinyin already
+    }
+    // A word matches as typed or simplified: simplifying alone loses the words whose
+    // characters are also simplified ones of other words.
+    if (words.size() >= 2)
         for (const QString& word : words)
             m_words.append(makeWord(word, tables, true));
-        return;
-    }
-    // Several words are each simplified already; one is simplified here.
-    const QStringView whole = words.size() == 1 ? QStringView(words.first()) : keyword;
-    const QString folded = KeywordText::simplified(whole, tables.simplified);
-    if (folded != whole)
-        m_simplified.emplace(folded);
+    const QStringList rest = KeywordText::unlabelled(cleaned);
+    for (const QString& word : rest)
+        m_unlabelled.append(makeWord(word, tables, true));
 
+    // The rules for one word: the keyword's, or the one after its label.
+    const QStringList& one = words.size() == 1 ? words : rest;
+    if (one.size() != 1)
+        return;
+    const QString& whole = one.first();
+    const QString folded = KeywordText::simplified(whole, tables.simplified);
+    if (folded != whole) {
+        m_simplified.emplace(folded);
+        m_simplifiedPinyin = PinyinMatcher::fromKeyword(folded, tables.readings);
+    }
     m_pun.emplace(whole);
     m_puns = tables.puns;
     m_sound = SoundMatcher::fromKeyword(whole, tables.readings, tables.simplified);
@@ -169,11 +217,38 @@ KeywordRules::KeywordRules(QStringView keyword, const SearchTables& tables)
             PinyinMatcher::fromKeyword(whole, tables.readings, PinyinMatcher::Spelling::OneSlip);
 }
 
-bool KeywordRules::Word::matches(std::span<const char32_t> text) const
+bool KeywordRules::allFound(const QList<Word>& words, Saying& saying)
 {
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const LikePattern& pattern) { return pattern.matches(text); }) ||
-           (pinyin && pinyin->matches(text));
+    return std::all_of(words.begin(), words.end(), [&](const Word& word) {
+        return std::any_of(word.patterns.begin(), word.patterns.end(),
+                           [&](const LikePattern& pattern) {
+                               return saying.either(pattern) ||
+                                      pattern.matchesAcrossUtf8(saying.firstUtf8,
+                                                                saying.secondUtf8);
+                           }) ||
+               (word.pinyin && saying.spells(*word.pinyin));
+    });
+}
+
+quint64 KeywordRules::wordsCloseness(const QList<Word>& words, Saying& saying)
+{
+    // Each word where it stands in its half; as typed before simplified, before spelled.
+    quint64 total = 0;
+    for (const Word& word : words) {
+        quint64 best = saying.closest(word.patterns.first());
+        if (best == Closeness::none && word.patterns.size() > 1) {
+            const quint64 folded = saying.closest(word.patterns[1]);
+            if (folded != Closeness::none)
+                best = folded + Closeness::of(Closeness::Variant);
+        }
+        if (best == Closeness::none && word.pinyin) {
+            const quint64 spelled = saying.closestSpelling(*word.pinyin);
+            if (spelled != Closeness::none)
+                best = spelled + Closeness::of(Closeness::Sound);
+        }
+        total += best == Closeness::none ? Closeness::position(false, false) : best;
+    }
+    return total;
 }
 
 QByteArrayView KeywordRules::punOf(QByteArrayView punchLine) const
@@ -187,89 +262,82 @@ QByteArrayView KeywordRules::punOf(QByteArrayView punchLine) const
 }
 
 KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView second,
-                                        int lastGroup) const
+                                        Group lastGroup) const
 {
     // The keyword as typed is looked for in the bytes; the halves are read as code
     // points only for a rule that needs them, which most sayings never reach.
-    if (m_typed.patterns.first().matchesUtf8(first) || m_typed.patterns.first().matchesUtf8(second))
+    const LikePattern& typed = m_typed.patterns.first();
+    if (typed.matchesUtf8(first) || typed.matchesUtf8(second))
         return Typed;
     // Once a saying is found as typed, only the keyword's own pinyin is still tried.
-    if (lastGroup == 0 && !m_typed.pinyin)
+    if (lastGroup == Group::AsTyped && !m_typed.pinyin)
         return NoMatch;
-    const CodePoints firstPoints(first);
-    const CodePoints secondPoints(second);
-    const auto either = [&](const auto& rule) {
-        return rule.matches(firstPoints.points()) || rule.matches(secondPoints.points());
-    };
+    Saying saying(first, second, punOf(second));
     const auto tried = [&](Match match) { return group(match) <= lastGroup; };
     // Each pinyin rule finds all that the one before it finds: where the loosest still
     // to try finds nothing, which is nearly everywhere, none of the others is tried.
     const std::optional<PinyinMatcher>& loosest = m_slip && tried(Slip) ? m_slip : m_fuzzy;
-    const bool spelled = !loosest || !tried(Fuzzy) || either(*loosest);
-    if (m_typed.pinyin && spelled && either(*m_typed.pinyin))
+    const bool spelled = !loosest || !tried(Fuzzy) || saying.spells(*loosest);
+    if (m_typed.pinyin && spelled && saying.spells(*m_typed.pinyin))
         return TypedPinyin;
     if (m_cleaned && tried(Cleaned)) {
-        if (either(m_cleaned->patterns.first()))
+        const LikePattern& cleaned = m_cleaned->patterns.first();
+        if ((m_cleanedDiffers && (cleaned.matchesUtf8(first) || cleaned.matchesUtf8(second))) ||
+            cleaned.matchesAcrossUtf8(first, second))
             return Cleaned;
-        if (m_cleaned->pinyin && spelled && either(*m_cleaned->pinyin))
+        if (m_cleaned->pinyin && spelled && saying.spells(*m_cleaned->pinyin))
             return CleanedPinyin;
+        QByteArray without;
+        if ((BracketsLeftOut::read(first, without) && cleaned.matchesUtf8(without)) ||
+            (BracketsLeftOut::read(second, without) && cleaned.matchesUtf8(without)))
+            return Unbracketed;
     }
-    if (!m_words.isEmpty() && tried(Words) &&
-        std::all_of(m_words.begin(), m_words.end(), [&](const Word& word) { return either(word); }))
+    if (!m_words.isEmpty() && tried(Words) && allFound(m_words, saying))
         return Words;
-    if (m_simplified && tried(Simplified) && either(*m_simplified))
+    if (!m_unlabelled.isEmpty() && tried(Unlabelled) && allFound(m_unlabelled, saying))
+        return Unlabelled;
+    if (tried(Simplified) && ((m_simplified && (saying.either(*m_simplified) ||
+                                                m_simplified->matchesAcrossUtf8(first, second))) ||
+                              (m_simplifiedPinyin && saying.spells(*m_simplifiedPinyin))))
         return Simplified;
-    if (m_pun && tried(Pun)) {
-        const QByteArrayView pun = punOf(second);
-        if (!pun.isEmpty() && m_pun->matchesUtf8(pun))
-            return Pun;
-    }
-    if (m_sound && tried(Sound) && either(*m_sound))
+    if (m_pun && tried(Pun) && saying.pun.size() > 0 && m_pun->matches(saying.pun.points()))
+        return Pun;
+    if (m_sound && tried(Sound) && saying.either(*m_sound))
         return Sound;
-    if (m_fuzzy && tried(Fuzzy) && spelled && either(*m_fuzzy))
+    if (m_fuzzy && tried(Fuzzy) && spelled && saying.spells(*m_fuzzy))
         return Fuzzy;
     if (m_slip && tried(Slip) && spelled) // the loosest, tried above
         return Slip;
     return NoMatch;
 }
 
-quint64 KeywordRules::closeness(Match match, const CodePoints& first,
-                                const CodePoints& second) const
+quint64 KeywordRules::closeness(Match match, Saying& saying) const
 {
-    const auto closest = [&](const auto& rule) {
-        return std::min(rule.closeness(first.points()), rule.closeness(second.points()));
-    };
     switch (match) {
     case TypedPinyin:
-        return closest(*m_typed.pinyin);
+        return saying.closestSpelling(*m_typed.pinyin);
     case CleanedPinyin:
-        return closest(*m_cleaned->pinyin);
-    case Words: {
-        // Each word as typed, before simplified, before spelled.
-        quint64 total = 0;
-        for (const Word& word : m_words) {
-            const auto found = [&](const auto& rule) {
-                return rule.matches(first.points()) || rule.matches(second.points());
-            };
-            if (found(word.patterns.first()))
-                continue;
-            total += word.patterns.size() > 1 && found(word.patterns[1])
-                         ? Closeness::of(Closeness::Variant)
-                         : Closeness::of(Closeness::Sound);
-        }
-        return total;
+        return saying.closestSpelling(*m_cleaned->pinyin);
+    case Words:
+        return wordsCloseness(m_words, saying);
+    case Simplified: {
+        const quint64 typed = m_simplified ? saying.closest(*m_simplified) : Closeness::none;
+        return typed != Closeness::none || !m_simplifiedPinyin
+                   ? typed
+                   : saying.closestSpelling(*m_simplifiedPinyin);
     }
-    case Simplified:
-        return closest(*m_simplified);
-    case Sound:
-        return closest(*m_sound);
-    case Fuzzy:
-        return closest(*m_fuzzy);
-    case Slip:
-        return closest(*m_slip);
     case Pun:
+        return m_pun->closeness(saying.pun.points());
+    case Sound:
+        return saying.closest(*m_sound);
+    case Fuzzy:
+        return saying.closestSpelling(*m_fuzzy);
+    case Slip:
+        return saying.closestSpelling(*m_slip);
     case Typed:
     case Cleaned:
+    case Unbracketed:
+    case Unlabelled:
     case NoMatch:
         break;
     }
@@ -277,20 +345,21 @@ quint64 KeywordRules::closeness(Match match, const CodePoints& first,
 }
 
 KeywordRules::Rank KeywordRules::rank(QByteArrayView first, QByteArrayView second,
-                                      int lastGroup) const
+                                      Group lastGroup) const
 {
     const Match found = match(first, second, lastGroup);
     // Found as typed, a list keeps the collection's order; the closeness of the rest
     // is worked out only for the sayings they find.
-    if (found == NoMatch || found == Typed || found == Cleaned)
+    if (found == NoMatch || found == Typed || found == Cleaned || found == Unbracketed ||
+        found == Unlabelled)
         return Rank(found) << Closeness::bits;
-    const quint64 close = found == Pun ? m_pun->closeness(CodePoints(punOf(second)).points())
-                                       : closeness(found, CodePoints(first), CodePoints(second));
+    Saying saying(first, second, punOf(second));
+    const quint64 close = closeness(found, saying);
     constexpr quint64 farthest = (quint64(1) << Closeness::bits) - 1;
     return Rank(found) << Closeness::bits | Rank(std::min(close, farthest));
 }
 
-KeywordHighlight KeywordRules::highlight(int group) const
+KeywordHighlight KeywordRules::highlight(Group group) const
 {
     KeywordHighlight highlight;
     const auto add = [&](const Word& word) {
@@ -299,38 +368,53 @@ KeywordHighlight KeywordRules::highlight(int group) const
             highlight.m_pinyin.append(*word.pinyin);
     };
     switch (group) {
-    case 0:
+    case Group::AsTyped:
         add(m_typed);
         break;
-    case 1:
-        if (m_cleaned)
+    case Group::Cleaned:
+        if (m_cleaned) {
             add(*m_cleaned);
+            highlight.m_unbracketed.append(m_cleaned->patterns.first());
+            highlight.m_across.append(m_cleaned->patterns.first());
+        }
         break;
-    case 2:
-        for (const Word& word : m_words)
+    case Group::Words:
+        for (const Word& word : m_words) {
             add(word);
+            highlight.m_across += word.patterns;
+        }
         break;
-    case 3:
-        if (m_simplified)
+    case Group::Unlabelled:
+        for (const Word& word : m_unlabelled) {
+            add(word);
+            highlight.m_across += word.patterns;
+        }
+        break;
+    case Group::Simplified:
+        if (m_simplified) {
             highlight.m_patterns.append(*m_simplified);
+            highlight.m_across.append(*m_simplified);
+        }
+        if (m_simplifiedPinyin)
+            highlight.m_pinyin.append(*m_simplifiedPinyin);
         break;
-    case 4:
+    case Group::Pun:
         if (m_pun)
             highlight.m_puns.append(*m_pun);
         break;
-    case 5:
+    case Group::Sound:
         if (m_sound)
             highlight.m_sound.append(*m_sound);
         break;
-    case 6:
+    case Group::Fuzzy:
         if (m_fuzzy)
             highlight.m_pinyin.append(*m_fuzzy);
         break;
-    case 7:
+    case Group::Slip:
         if (m_slip)
             highlight.m_pinyin.append(*m_slip);
         break;
-    default:
+    case Group::None:
         break;
     }
     return highlight;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/keywordtext.h"
 #include "search/like.h"
 #include "search/pinyin.h"
 #include "search/sound.h"
@@ -11,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <climits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,13 +26,8 @@ struct SearchTables {
     std::shared_ptr<const PunReadings> puns;
 };
 
-namespace KeywordText
-{
-// The words of a keyword: the runs between spaces of any kind and punctuation.
-QStringList words(QStringView keyword);
-// Each character that has a simplified form replaced by it.
-QString simplified(QStringView text, const SimplifiedForms& forms);
-} // namespace KeywordText
+// Which half of a saying a text is: some rules read only the punch line.
+enum class Half { First, Second };
 
 // How the sayings a search found matched its keyword: shows the matched part of a
 // text. A default one, for a list no keyword chose, shows none.
@@ -41,17 +36,21 @@ class KeywordHighlight
 public:
     bool isNull() const
     {
-        return m_patterns.isEmpty() && m_pinyin.isEmpty() && m_sound.isEmpty() && m_puns.isEmpty();
+        return m_patterns.isEmpty() && m_pinyin.isEmpty() && m_sound.isEmpty() &&
+               m_puns.isEmpty() && m_unbracketed.isEmpty() && m_across.isEmpty();
     }
-    // Sorted, merged where they overlap or meet.
-    TextSpans spans(QStringView text) const;
+    // Sorted, merged where they overlap or meet; other is the saying's other half, as
+    // a keyword may run across the two.
+    TextSpans spans(QStringView text, Half half, QStringView other = {}) const;
 
 private:
     friend class KeywordRules;
     QList<LikePattern> m_patterns;
-    QList<PinyinMatcher> m_pinyin;
+    QList<PinyinMatcher> m_pinyin; // a punch line's pun reading too
     QList<SoundMatcher> m_sound;
-    QList<LikePattern> m_puns; // found in a text as its pun reads
+    QList<LikePattern> m_puns;        // found in a punch line as its pun reads
+    QList<LikePattern> m_unbracketed; // found in a text as read without its brackets
+    QList<LikePattern> m_across;      // found across the halves run together
 };
 
 // One keyword's rules, each a way a saying may match what the user meant, in the
@@ -66,12 +65,17 @@ public:
         // The keyword as typed; then, for a keyword in pinyin, the sayings it spells.
         Typed,
         TypedPinyin,
-        // The one word left of a keyword with spaces or punctuation around it, likewise.
+        // The one word left of a keyword cleaned of what nobody sees or means (spaces,
+        // quotes, pictographs around it), in either half or across the two, likewise;
+        // then in a half read without what its brackets hold.
         Cleaned,
         CleanedPinyin,
+        Unbracketed,
         // Each word of several, as typed, simplified or spelled, in either half.
         Words,
-        // The keyword with its characters simplified.
+        // The words after a label (歇后语：…), where the label is in no saying.
+        Unlabelled,
+        // The keyword with its characters simplified, as typed or in pinyin.
         Simplified,
         // For one word, each a group of its own: the punch line as its pun reads, the
         // characters by their sound, pinyin by fuzzy pinyin, and pinyin with one slip.
@@ -80,7 +84,20 @@ public:
         Fuzzy,
         Slip,
     };
-    static int group(Match match);
+    // The groups, best first; None, no group: as the last tried, every group.
+    enum class Group : int {
+        AsTyped,
+        Cleaned,
+        Words,
+        Unlabelled,
+        Simplified,
+        Pun,
+        Sound,
+        Fuzzy,
+        Slip,
+        None,
+    };
+    static Group group(Match match);
 
     // A saying's place in its list: how it matched above how closely (Closeness), one
     // number that orders the list; 0 for no match.
@@ -96,25 +113,31 @@ public:
 
     // Of a saying's halves as the engine keeps them, UTF-8, trying the rules of no
     // group after lastGroup: a list of an earlier group is already found.
-    Match match(QByteArrayView first, QByteArrayView second, int lastGroup = INT_MAX) const;
-    Rank rank(QByteArrayView first, QByteArrayView second, int lastGroup = INT_MAX) const;
+    Match match(QByteArrayView first, QByteArrayView second, Group lastGroup = Group::None) const;
+    Rank rank(QByteArrayView first, QByteArrayView second, Group lastGroup = Group::None) const;
     // What the ways of this group mark in a text.
-    KeywordHighlight highlight(int group) const;
+    KeywordHighlight highlight(Group group) const;
 
 private:
     struct Word {
         QList<LikePattern> patterns; // as typed, and simplified where that differs
         std::optional<PinyinMatcher> pinyin;
-        bool matches(std::span<const char32_t> text) const;
     };
+    // A saying as the rules after the first read it, made once a rule needs it.
+    struct Saying;
     Word makeWord(QStringView word, const SearchTables& tables, bool simplify) const;
     QByteArrayView punOf(QByteArrayView punchLine) const;
-    quint64 closeness(Match match, const CodePoints& first, const CodePoints& second) const;
+    static bool allFound(const QList<Word>& words, Saying& saying);
+    static quint64 wordsCloseness(const QList<Word>& words, Saying& saying);
+    quint64 closeness(Match match, Saying& saying) const;
 
     Word m_typed;
     std::optional<Word> m_cleaned;
-    QList<Word> m_words; // two or more
+    bool m_cleanedDiffers = false; // from the keyword as typed
+    QList<Word> m_words;           // two or more
+    QList<Word> m_unlabelled;      // after a label
     std::optional<LikePattern> m_simplified;
+    std::optional<PinyinMatcher> m_simplifiedPinyin;
     // The rules for one word, tried when none above finds anything.
     std::optional<LikePattern> m_pun;
     std::shared_ptr<const PunReadings> m_puns;

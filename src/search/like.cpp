@@ -1,5 +1,9 @@
 #include "search/like.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 LikePattern::LikePattern(QStringView keyword)
 {
     // Leading and trailing % add nothing to '%keyword%', and a run of them is one:
@@ -43,6 +47,30 @@ bool LikePattern::matchesUtf8(QByteArrayView text) const
             return true;
     }
     return false;
+}
+
+bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second) const
+{
+    if (m_literal.isEmpty()) {
+        if (m_onlyPercent)
+            return false; // found in either half already
+        const CodePoints firstPoints(first), secondPoints(second);
+        QVarLengthArray<char32_t, 192> joined;
+        joined.append(firstPoints.points().data(), firstPoints.size());
+        joined.append(secondPoints.points().data(), secondPoints.size());
+        return matches({joined.constData(), size_t(joined.size())});
+    }
+    // A run across the join lies within one byte less than the keyword either side of
+    // it; a part of a longer UTF-8 sequence never starts a match.
+    const qsizetype reach = m_literal.size() - 1;
+    if (reach == 0 || first.isEmpty() || second.isEmpty())
+        return false;
+    QVarLengthArray<char, 256> joined;
+    const QByteArrayView tail = first.last(std::min(reach, first.size()));
+    const QByteArrayView head = second.first(std::min(reach, second.size()));
+    joined.append(tail.data(), tail.size());
+    joined.append(head.data(), head.size());
+    return matchesUtf8({joined.constData(), joined.size()});
 }
 
 bool LikePattern::partIsAt(const Part& part, std::span<const char32_t> text, qsizetype at)
@@ -134,4 +162,24 @@ TextSpans LikePattern::spans(const CodePoints& text) const
         start = std::max(end, start + 1);
     }
     return spans;
+}
+
+TextSpans LikePattern::spansAcross(const CodePoints& first, const CodePoints& second,
+                                   bool ofSecond) const
+{
+    TextSpans spans;
+    if (m_onlyPercent || first.size() == 0 || second.size() == 0)
+        return spans;
+    QVarLengthArray<char32_t, 192> joined;
+    joined.append(first.points().data(), first.size());
+    joined.append(second.points().data(), second.size());
+    const std::span<const char32_t> points(joined.constData(), size_t(joined.size()));
+    const qsizetype join = first.size();
+    for (qsizetype start = 0; start < join; ++start) {
+        const qsizetype end = matchFrom(points, start);
+        if (end <= join)
+            continue;
+        spans.append(ofSecond ? second.span(0, end - join) : first.span(start, join));
+    }
+    return mergedSpans(spans);
 }

@@ -19,11 +19,17 @@ public:
     // The same, on the engine's UTF-8: a keyword without wildcards is found among
     // the bytes themselves, as no byte of a longer UTF-8 sequence is ASCII.
     bool matchesUtf8(QByteArrayView text) const;
+    // Whether it matches the two texts run together only where they meet: a saying
+    // written out whole runs its halves together.
+    bool matchesAcrossUtf8(QByteArrayView first, QByteArrayView second) const;
     // Where it matches, as Closeness's position; none where it does not.
     quint64 closeness(std::span<const char32_t> text) const;
     // The runs it matches: from the left, each the shortest from its start, none
     // overlapping.
     TextSpans spans(const CodePoints& text) const;
+    // The runs it matches across the join of two texts run together, as parts of the
+    // first (of the second where ofSecond).
+    TextSpans spansAcross(const CodePoints& first, const CodePoints& second, bool ofSecond) const;
 
 private:
     // The parts between the % signs: a match is each in turn, in order.

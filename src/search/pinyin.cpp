@@ -71,11 +71,6 @@ bool spells(char32_t typed, char reading)
     return typed == char32_t(reading) || (reading == 'v' && typed == 'u');
 }
 
-bool isHan(char32_t c)
-{
-    return QChar::script(c) == QChar::Script_Han;
-}
-
 // The letters a typed letter stands for, as bits like an entry's.
 quint32 typedBits(char32_t unit)
 {

@@ -3,11 +3,6 @@
 namespace
 {
 
-bool isHan(char32_t c)
-{
-    return QChar::script(c) == QChar::Script_Han;
-}
-
 // Longer brackets in the collection are notes (大材小用, 比喻…), not puns.
 constexpr qsizetype longestPun = 3;
 
@@ -60,4 +55,59 @@ TextSpans PunReading::written(TextSpan read) const
     for (qsizetype unit = read.start; unit < read.start + read.length; ++unit)
         spans.append({m_from[unit], 1});
     return mergedSpans(spans);
+}
+
+BracketsLeftOut::BracketsLeftOut(QStringView text)
+{
+    bool left = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\uFF08' || c == u'(') {
+            const qsizetype close = text.indexOf(c == u'(' ? u')' : u'\uFF09', i + 1);
+            if (close > i) {
+                i = close;
+                left = true;
+                continue;
+            }
+        }
+        m_reading.append(c);
+        m_from.append(i);
+    }
+    if (!left) {
+        m_reading.clear();
+        m_from.clear();
+    }
+}
+
+TextSpans BracketsLeftOut::written(TextSpan read) const
+{
+    TextSpans spans;
+    for (qsizetype unit = read.start; unit < read.start + read.length; ++unit)
+        spans.append({m_from[unit], 1});
+    return mergedSpans(spans);
+}
+
+bool BracketsLeftOut::read(QByteArrayView utf8, QByteArray& out)
+{
+    constexpr QByteArrayView wideOpen = "\xEF\xBC\x88", wideClose = "\xEF\xBC\x89";
+    qsizetype from = 0;
+    bool left = false;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const bool wide = utf8.sliced(i).startsWith(wideOpen);
+        if (!wide && utf8[i] != '(')
+            continue;
+        const qsizetype close =
+            wide ? utf8.indexOf(wideClose, i + wideOpen.size()) : utf8.indexOf(')', i + 1);
+        if (close < 0)
+            continue;
+        if (!left)
+            out.clear();
+        out.append(utf8.sliced(from, i - from));
+        from = close + (wide ? wideClose.size() : 1);
+        i = from - 1;
+        left = true;
+    }
+    if (left)
+        out.append(utf8.sliced(from));
+    return left;
 }

@@ -2,6 +2,7 @@
 
 #include "search/text.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -25,4 +26,24 @@ public:
 private:
     QString m_reading;
     QList<qsizetype> m_from; // for each UTF-16 unit of the reading, its unit in the text
+};
+
+// A half as read without what its brackets hold, 横行霸（八）道 as 横行霸道: a note
+// or a pun in the middle of a punch line no person types.
+class BracketsLeftOut
+{
+public:
+    explicit BracketsLeftOut(QStringView text);
+
+    const QString& text() const { return m_reading; } // empty when nothing is left out
+    // The runs of the written text that a run of the reading came from.
+    TextSpans written(TextSpan read) const;
+
+    // The same reading of the engine's UTF-8, for the pass: false, and out untouched,
+    // where the text holds no closed bracket.
+    static bool read(QByteArrayView utf8, QByteArray& out);
+
+private:
+    QString m_reading;
+    QList<qsizetype> m_from;
 };

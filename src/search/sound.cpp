@@ -10,7 +10,7 @@ SoundMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinReadi
     bool heard = false;
     const CodePoints points(keyword); // alive for the loop over its points
     for (const char32_t c : points.points()) {
-        if (QChar::script(c) != QChar::Script_Han)
+        if (!isHan(c))
             return std::nullopt;
         Heard character;
         character.itself = c;

@@ -403,14 +403,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kept");
         for (const char* box : {"searchkeyword", "Edit_SoftVer"}) {
             const QString name = QString::fromLatin1(box);
+            // In the keyword box a line break or a tab parts words, as a space does.
+            const bool keyword = name == u"searchkeyword";
             QTest::addRow("%s: trailing line break", box) << name << "皇帝\n"
-                                                          << "皇帝";
+                                                          << (keyword ? "皇帝 " : "皇帝");
             QTest::addRow("%s: NUL inside", box)
                 << name << QStringLiteral("老") + QChar(0) + QStringLiteral("虎") << "老虎";
             QTest::addRow("%s: tab, CR LF, spaces kept", box) << name << "\t皇 帝\r\n"
-                                                              << "皇 帝";
+                                                              << (keyword ? " 皇 帝 " : "皇 帝");
             QTest::addRow("%s: line and paragraph separators", box)
-                << name << QStringLiteral("皇\u2028帝\u2029") << "皇帝";
+                << name << QStringLiteral("皇\u2028帝\u2029") << (keyword ? "皇 帝 " : "皇帝");
             QTest::addRow("%s: spaces only", box) << name << "  "
                                                   << "  ";
         }
@@ -441,7 +443,7 @@ private Q_SLOTS:
                                               QStringLiteral("王\n"));
         QTest::keyClick(keywordBox(), Qt::Key_V, Qt::ControlModifier);
         m_window.click("Button_Search");
-        QCOMPARE(m_window.status(), QStringLiteral("关于老王的信息,共搜索到1条"));
+        QCOMPARE(m_window.status(), QStringLiteral("关于老王 的信息,共搜索到1条"));
         QCOMPARE(m_window.shown(0), QStringList{QStringLiteral("老王's 店")});
     }
 

@@ -7,6 +7,8 @@
 #include "testsupport.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace
 {
@@ -15,7 +17,10 @@ namespace
 QString marked(const QModelIndex& cell, const SayingSearch& search)
 {
     QString text = cell.data().toString();
-    const TextSpans spans = search.highlight().spans(text);
+    const bool punchLine = cell.column() == 1;
+    const TextSpans spans =
+        search.highlight().spans(text, punchLine ? Half::Second : Half::First,
+                                 cell.siblingAtColumn(punchLine ? 0 : 1).data().toString());
     for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
         text.insert(it->start + it->length, u'»');
         text.insert(it->start, u'«');
@@ -169,6 +174,35 @@ private Q_SLOTS:
         QTest::newRow("two letters swapped") << "zhubajei" << zhubajie << slip << zhubajieMarked;
         QTest::newRow("one word no rule finds")
             << "qiongxvfuk" << QStringList{} << QString() << QStringList{};
+
+        // What a keyword carries when it is pasted or written out whole.
+        QTest::newRow("letters with a space after")
+            << "bc " << QStringList{"小猫学ABC", "哑巴吃黄连"} << pinyin
+            << QStringList{"小猫学A«BC»", "哑«巴吃»黄连", "有苦说«不出»"};
+        const QStringList bajie{"猪八戒照镜子"};
+        const QStringList bajieMarked{"«猪八戒照镜子»"};
+        QTest::newRow("quotes") << u"“猪八戒照镜子”"_qs << bajie << QString() << bajieMarked;
+        QTest::newRow("a label") << u"歇后语：猪八戒照镜子"_qs << bajie << QString() << bajieMarked;
+        QTest::newRow("a zero-width space and an emoji")
+            << u"猪八戒\u200b照镜子\U0001F602"_qs << bajie << QString() << bajieMarked;
+        const QStringList bothHalves{"«猪八戒照镜子»", "«里外不是人»"};
+        QTest::newRow("a tilde between the halves")
+            << u"猪八戒照镜子～里外不是人"_qs << bajie << words << bothHalves;
+        QTest::newRow("the halves run together")
+            << u"猪八戒照镜子里外不是人"_qs << bajie << QString() << bothHalves;
+        QTest::newRow("across the join")
+            << u"哑巴吃黄连有苦"_qs << QStringList{"哑巴吃黄连"} << QString()
+            << QStringList{"«哑巴吃黄连»", "«有苦»说不出"};
+        // The longest keywords the box takes: one letter said over and over is one word,
+        // and no half spells as many letters as the other.
+        QTest::newRow("the box full of one-letter words")
+            << QString("a ").repeated(16383) + u'a' << QStringList{"小猫学ABC"} << QString()
+            << QStringList{"小猫学«A»BC"};
+        QTest::newRow("the box full of letters")
+            << QString("zh").repeated(16383) + u'z' << QStringList{} << QString() << QStringList{};
+        QTest::newRow("a traditional character among pinyin")
+            << u"長jiang"_qs << QStringList{"长江后浪推前浪"} << simplified
+            << QStringList{"«长江»后浪推前浪"};
     }
 
     void findsWhatTheUserMeant()
@@ -261,6 +295,21 @@ private Q_SLOTS:
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel);
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), whole);
+    }
+
+    void pastedLinesAreWords()
+    {
+        QLineEdit* box = m_window.keywordBox();
+        QVERIFY(m_window.activate());
+        box->setFocus();
+        box->clear();
+        QGuiApplication::clipboard()->setText(u"猪八戒照镜子\r\n里外不是人\n"_qs);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), u"猪八戒照镜子 里外不是人 "_qs);
+        m_window.click("Button_Search");
+        QCOMPARE(m_window.shown(0), QStringList{"猪八戒照镜子"});
+        QCOMPARE(m_window.status(),
+                 u"关于猪八戒照镜子 里外不是人 的信息,共搜索到1条（按多个词）"_qs);
     }
 
     void startUpAndRefreshMarkNothing()

@@ -50,7 +50,9 @@ std::shared_ptr<const PinyinReadings> fixtureReadings()
         {U'光', u"guang"},       {U'中', u"zhong"},
         {U'船', u"chuan"},       {U'家', u"jia gu jie"},
         {U'鐘', u"zhong"},       {U'阿', u"a e"},
-        {U'加', u"jia"},
+        {U'加', u"jia"},         {U'乐', u"le yue"},
+        {U'落', u"luo la lao"},  {U'在', u"zai"},
+        {U'其', u"qi ji"},       {U'黄', u"huang"},
     };
     for (const auto& [character, spelled] : table)
         readings->insert(character, QStringView(spelled));
@@ -71,6 +73,8 @@ SearchTables fixtureTables()
             std::make_shared<PunReadings>(PunReadings{
                 {QByteArray("照旧（舅）"), QByteArray("照舅")},
                 {QByteArray("一切照旧（舅）"), QByteArray("一切照舅")},
+                {QByteArray("乐（落）在其中"), QByteArray("落在其中")},
+                {QByteArray("外行（黄）"), QByteArray("外黄")},
             })};
 }
 
@@ -113,13 +117,53 @@ private Q_SLOTS:
         QTest::newRow("ASCII punctuation") << "猫,老鼠;米!" << QStringList{"猫", "老鼠", "米"};
         QTest::newRow("wildcards stay in words") << "皇_ 阿%能" << QStringList{"皇_", "阿%能"};
         QTest::newRow("nothing but separators") << " ，" << QStringList{};
+        // What a keyword carries when it is pasted.
+        const QStringList saying{"猪八戒照镜子"};
+        QTest::newRow("curly quotes") << "“猪八戒照镜子”" << saying;
+        QTest::newRow("title brackets") << "《猪八戒照镜子》" << saying;
+        QTest::newRow("corner brackets") << "「猪八戒照镜子」" << saying;
+        QTest::newRow("a zero-width space") << u"猪八戒\u200b照镜子"_qs << saying;
+        QTest::newRow("a combining mark on a han character") << u"猪八\u0301戒照镜子"_qs << saying;
+        QTest::newRow("an emoji") << u"猪八戒照镜子\U0001F602"_qs << saying;
+        QTest::newRow("an emoji with a skin tone and a joiner")
+            << u"\U0001F44D\U0001F3FD\u200d猪八戒照镜子\uFE0F"_qs << saying;
+        QTest::newRow("a mark on a letter stays") << u"lu\u0308"_qs << QStringList{u"lü"_qs};
+        QTest::newRow("full-width digits") << "阿拉伯数字８" << QStringList{"阿拉伯数字8"};
+        const QStringList halves{"猪八戒照镜子", "里外不是人"};
+        for (const char16_t* between : {u"～", u"~", u"……", u"―", u"－", u"─", u"——", u"—", u"-",
+                                        u"--", u"：", u"...", u"〜", u"⋯", u"\u00a0", u"\t"})
+            QTest::addRow("%s between the halves", qPrintable(QStringView(between).toString()))
+                << u"猪八戒照镜子"_qs + between + u"里外不是人" << halves;
+        QTest::newRow("a word said again asks once")
+            << QString("a ").repeated(2000) + "b a" << QStringList{"a", "b"};
+        QTest::newRow("apostrophes end syllables, not words")
+            << u"xi'an xi’an"_qs << QStringList{"xi'an", u"xi’an"_qs};
     }
 
     void splitsWords()
     {
         QFETCH(QString, keyword);
         QFETCH(QStringList, words);
-        QCOMPARE(KeywordText::words(keyword), words);
+        QCOMPARE(KeywordText::words(KeywordText::cleaned(keyword)), words);
+    }
+
+    void dropsALabel_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("rest");
+        QTest::newRow("full-width colon") << "歇后语：猪八戒照镜子" << QStringList{"猪八戒照镜子"};
+        QTest::newRow("ASCII colon, words after")
+            << "歇后语: 猪八戒照镜子——里外不是人" << QStringList{"猪八戒照镜子", "里外不是人"};
+        QTest::newRow("no colon") << "歇后语 猪八戒照镜子" << QStringList{};
+        QTest::newRow("nothing after") << "歇后语：" << QStringList{};
+        QTest::newRow("a colon later") << "猪八戒 照镜子：里外" << QStringList{};
+    }
+
+    void dropsALabel()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, rest);
+        QCOMPARE(KeywordText::unlabelled(keyword), rest);
     }
 
     void spellsPinyin_data()
@@ -529,6 +573,53 @@ private Q_SLOTS:
         QTest::newRow("nothing") << "火星人"
                                  << "老虎吃天"
                                  << "无处下口" << int(KeywordRules::NoMatch);
+
+        // What a keyword carries that no saying does.
+        const auto tiger = [](const char* name, const QString& keyword, int match) {
+            QTest::newRow(name) << keyword << "老虎吃天"
+                                << "无处下口" << match;
+        };
+        tiger("quotes", u"“老虎吃天”"_qs, KeywordRules::Cleaned);
+        tiger("a label", u"歇后语：老虎吃天"_qs, KeywordRules::Unlabelled);
+        tiger("a label before the halves", u"歇后语:老虎吃天～无处下口"_qs,
+              KeywordRules::Unlabelled);
+        tiger("a tilde between the halves", u"老虎吃天～无处下口"_qs, KeywordRules::Words);
+        tiger("a horizontal bar between the halves", u"老虎吃天―无处下口"_qs, KeywordRules::Words);
+        tiger("a zero-width space", u"老虎\u200b吃天"_qs, KeywordRules::Cleaned);
+        tiger("an emoji", u"老虎吃天\U0001F602"_qs, KeywordRules::Cleaned);
+        tiger("the halves run together", u"老虎吃天无处下口"_qs, KeywordRules::Cleaned);
+        tiger("across the join", u"吃天无处"_qs, KeywordRules::Cleaned);
+        tiger("across the join, with a wildcard", u"天_处"_qs, KeywordRules::Cleaned);
+        tiger("pinyin spelled with a space after", u"laohu "_qs, KeywordRules::CleanedPinyin);
+        QTest::newRow("a traditional character folded among pinyin")
+            << u"長jiang"_qs << "长江"
+            << "" << int(KeywordRules::Simplified);
+        QTest::newRow("full-width digits") << u"数字８"_qs << "阿拉伯数字8字分家"
+                                           << "" << int(KeywordRules::Cleaned);
+        // What the collection carries that no person types.
+        QTest::newRow("a half read without its brackets")
+            << "横行霸道"
+            << "属螃蟹的"
+            << "横行霸（八）道" << int(KeywordRules::Unbracketed);
+        QTest::newRow("without two brackets") << "亲上加亲"
+                                              << "亲（青）上加亲（青）"
+                                              << "" << int(KeywordRules::Unbracketed);
+        QTest::newRow("an unclosed bracket stays") << "扬长而"
+                                                   << "扬长（场而去"
+                                                   << "" << int(KeywordRules::NoMatch);
+        QTest::newRow("the pun's own pinyin") << "luozaiqizhong"
+                                              << "幸福"
+                                              << "乐（落）在其中" << int(KeywordRules::TypedPinyin);
+        QTest::newRow("the pun's pinyin, initials")
+            << "waihuang"
+            << "卖杂货的"
+            << "外行（黄）" << int(KeywordRules::TypedPinyin);
+        QTest::newRow("the pun's pinyin, fuzzy") << "luozaiqizong"
+                                                 << "幸福"
+                                                 << "乐（落）在其中" << int(KeywordRules::Fuzzy);
+        QTest::newRow("a riddle's brackets are no pun") << "luozaiqizhong"
+                                                        << "乐（落）在其中"
+                                                        << "" << int(KeywordRules::NoMatch);
     }
 
     void triesTheRulesInOrder()
@@ -589,6 +680,12 @@ private Q_SLOTS:
         QTest::newRow("a slip, a whole half first")
             << "zhubajei" << QStringList{"猪八戒", ""} << QStringList{"", "看猪八戒"}
             << int(KeywordRules::Slip);
+        QTest::newRow("words: each starting a half before inside one")
+            << "猫 老鼠" << QStringList{"猫捉", "老鼠"} << QStringList{"小猫捉老鼠", ""}
+            << int(KeywordRules::Words);
+        QTest::newRow("words: a whole half before one inside it")
+            << "老鼠 猫" << QStringList{"老鼠", "见了猫"} << QStringList{"", "大老鼠见了猫"}
+            << int(KeywordRules::Words);
         QTest::newRow("words as typed before simplified")
             << "心裡 老虎" << QStringList{"心裡有只老虎", ""} << QStringList{"心里有只老虎", ""}
             << int(KeywordRules::Words);
@@ -622,27 +719,44 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<int>("match");
+        QTest::addColumn<bool>("punchLine");
         QTest::addColumn<QString>("expected"); // the text, the marked runs marked
         QTest::newRow("a pun, where it is written")
-            << "照舅" << int(KeywordRules::Pun) << "«照»旧（«舅»）";
+            << "照舅" << int(KeywordRules::Pun) << true << "«照»旧（«舅»）";
         QTest::newRow("a pun of two characters")
-            << "煤" << int(KeywordRules::Pun) << "倒霉（捣«煤»）";
-        QTest::newRow("no pun, no marks") << "照舅" << int(KeywordRules::Pun) << "照旧";
-        QTest::newRow("by sound") << "屐毛" << int(KeywordRules::Sound) << "«鸡毛»敲钟";
-        QTest::newRow("fuzzy") << "zubajie" << int(KeywordRules::Fuzzy) << "«猪八戒»照镜子";
-        QTest::newRow("a slip") << "zhubajei" << int(KeywordRules::Slip) << "«猪八戒»照镜子";
+            << "煤" << int(KeywordRules::Pun) << true << "倒霉（捣«煤»）";
+        QTest::newRow("no pun, no marks") << "照舅" << int(KeywordRules::Pun) << true << "照旧";
+        QTest::newRow("a riddle's brackets, no pun marks")
+            << "照舅" << int(KeywordRules::Pun) << false << "照旧（舅）";
+        QTest::newRow("the pun's pinyin")
+            << "luozaiqizhong" << int(KeywordRules::TypedPinyin) << true << "乐（«落»）«在其中»";
+        QTest::newRow("a riddle's pinyin, as written")
+            << "luozaiqizhong" << int(KeywordRules::TypedPinyin) << false << "乐（落）在其中";
+        QTest::newRow("without brackets")
+            << "横行霸道" << int(KeywordRules::Unbracketed) << true << "«横行霸»（八）«道»";
+        QTest::newRow("by sound") << "屐毛" << int(KeywordRules::Sound) << false << "«鸡毛»敲钟";
+        QTest::newRow("fuzzy") << "zubajie" << int(KeywordRules::Fuzzy) << false
+                               << "«猪八戒»照镜子";
+        QTest::newRow("a slip") << "zhubajei" << int(KeywordRules::Slip) << false
+                                << "«猪八戒»照镜子";
+        QTest::newRow("a traditional character among pinyin")
+            << u"長jiang"_qs << int(KeywordRules::Simplified) << false << "«长江»后浪";
+        QTest::newRow("a label") << u"歇后语：老虎"_qs << int(KeywordRules::Unlabelled) << false
+                                 << "«老虎»吃天";
     }
 
     void marksWhatTheNewRulesMatched()
     {
         QFETCH(QString, keyword);
         QFETCH(int, match);
+        QFETCH(bool, punchLine);
         QFETCH(QString, expected);
         const KeywordRules rules(keyword, fixtureTables());
         const QString text = unmarked(expected);
         const KeywordHighlight highlight =
             rules.highlight(KeywordRules::group(KeywordRules::Match(match)));
-        QCOMPARE(marked(text, highlight.spans(text)), expected);
+        QCOMPARE(marked(text, highlight.spans(text, punchLine ? Half::Second : Half::First)),
+                 expected);
     }
 
     void marksWhatTheRulesOfAGroupMatched()
@@ -650,12 +764,13 @@ private Q_SLOTS:
         const KeywordRules words(u"猫 鼠 老鼠", fixtureTables());
         const KeywordHighlight highlight =
             words.highlight(KeywordRules::group(KeywordRules::Words));
-        QCOMPARE(marked("猫捉老鼠", highlight.spans(u"猫捉老鼠")), u"«猫»捉«老鼠»"_qs);
+        QCOMPARE(marked("猫捉老鼠", highlight.spans(u"猫捉老鼠", Half::First)), u"«猫»捉«老鼠»"_qs);
         const KeywordRules pinyin(u"hu", fixtureTables());
-        QCOMPARE(marked("攥（hu）老虎", pinyin.highlight(0).spans(u"攥（hu）老虎")),
+        QCOMPARE(marked("攥（hu）老虎", pinyin.highlight(KeywordRules::Group::AsTyped)
+                                            .spans(u"攥（hu）老虎", Half::First)),
                  u"攥（«hu»）老«虎»"_qs);
         QVERIFY(KeywordHighlight().isNull());
-        QVERIFY(KeywordHighlight().spans(u"猫捉老鼠").isEmpty());
+        QVERIFY(KeywordHighlight().spans(u"猫捉老鼠", Half::First).isEmpty());
     }
 };
 
