@@ -133,7 +133,7 @@ private Q_SLOTS:
         for (const char16_t* between : {u"～", u"~", u"……", u"―", u"－", u"─", u"——", u"—", u"-",
                                         u"--", u"：", u"...", u"〜", u"⋯", u"\u00a0", u"\t"})
             QTest::addRow("%s between the halves", qPrintable(QStringView(between).toString()))
-                << u"猪八戒照镜子"_qs + between + u"里外不是人" << halves;
+                << u"猪八戒照镜子"_qs + QString::fromUtf16(between) + u"里外不是人"_qs << halves;
         QTest::newRow("a word said again asks once")
             << QString("a ").repeated(2000) + "b a" << QStringList{"a", "b"};
         QTest::newRow("apostrophes end syllables, not words")
