@@ -28,7 +28,11 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const KeywordHighlight& highlight = m_search->highlight();
     if (highlight.isNull())
         return;
-    const TextSpans spans = highlight.spans(index.data(Qt::DisplayRole).toString());
+    // The other half too: a keyword a character off may run across the two.
+    const QString other = index.siblingAtColumn(1 - index.column()).data().toString();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const TextSpans spans =
+        index.column() == 0 ? highlight.spans(text, {}, other) : highlight.spans(text, other, {});
     if (spans.isEmpty())
         return;
 

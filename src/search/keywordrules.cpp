@@ -45,7 +45,7 @@ QString simplified(QStringView text, const SimplifiedForms& forms)
 
 } // namespace KeywordText
 
-TextSpans KeywordHighlight::spans(QStringView text) const
+TextSpans KeywordHighlight::spans(QStringView text, QStringView before, QStringView after) const
 {
     if (isNull())
         return {};
@@ -64,6 +64,11 @@ TextSpans KeywordHighlight::spans(QStringView text) const
         for (const LikePattern& pattern : m_puns)
             for (const TextSpan& span : pattern.spans(read))
                 spans += pun.written(span);
+    }
+    if (!m_near.isEmpty()) {
+        const CodePoints rest[] = {CodePoints(before), CodePoints(after)};
+        for (const NearMatcher& near : m_near)
+            spans += near.spans(points, rest[0].points(), rest[1].points());
     }
     return mergedSpans(spans);
 }
@@ -89,6 +94,10 @@ int KeywordRules::group(Match match)
         return 6;
     case Slip:
         return 7;
+    case Near:
+        return 8;
+    case WordsButOne:
+        return 9;
     case NoMatch:
         break;
     }
@@ -104,6 +113,7 @@ KeywordRules::Rule KeywordRules::ruleOf(std::span<const Match> matches)
         case CleanedPinyin:
             return Rule::Pinyin;
         case Words:
+        case WordsButOne:
             return Rule::Words;
         case Simplified:
             return Rule::Simplified;
@@ -115,6 +125,8 @@ KeywordRules::Rule KeywordRules::ruleOf(std::span<const Match> matches)
             return Rule::Fuzzy;
         case Slip:
             return Rule::Slip;
+        case Near:
+            return Rule::Near;
         case Typed:
         case Cleaned:
         case NoMatch:
@@ -167,6 +179,7 @@ KeywordRules::KeywordRules(QStringView keyword, const SearchTables& tables)
     if (m_fuzzy && m_fuzzy->letters() >= 5)
         m_slip =
             PinyinMatcher::fromKeyword(whole, tables.readings, PinyinMatcher::Spelling::OneSlip);
+    m_near = NearMatcher::fromKeyword(whole, tables.readings, tables.simplified);
 }
 
 bool KeywordRules::Word::matches(std::span<const char32_t> text) const
@@ -214,9 +227,18 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
         if (m_cleaned->pinyin && spelled && either(*m_cleaned->pinyin))
             return CleanedPinyin;
     }
-    if (!m_words.isEmpty() && tried(Words) &&
-        std::all_of(m_words.begin(), m_words.end(), [&](const Word& word) { return either(word); }))
-        return Words;
+    if (!m_words.isEmpty() && tried(Words)) {
+        // Of three words or more, one the saying lacks may be one the user added.
+        const qsizetype mayMiss = m_words.size() >= 3 && tried(WordsButOne) ? 1 : 0;
+        qsizetype missing = 0;
+        for (const Word& word : m_words)
+            if (!either(word) && ++missing > mayMiss)
+                break;
+        if (missing == 0)
+            return Words;
+        if (missing <= mayMiss)
+            return WordsButOne;
+    }
     if (m_simplified && tried(Simplified) && either(*m_simplified))
         return Simplified;
     if (m_pun && tried(Pun)) {
@@ -230,6 +252,8 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
         return Fuzzy;
     if (m_slip && tried(Slip) && spelled) // the loosest, tried above
         return Slip;
+    if (m_near && tried(Near) && m_near->matches(firstPoints.points(), secondPoints.points()))
+        return Near;
     return NoMatch;
 }
 
@@ -244,13 +268,16 @@ quint64 KeywordRules::closeness(Match match, const CodePoints& first,
         return closest(*m_typed.pinyin);
     case CleanedPinyin:
         return closest(*m_cleaned->pinyin);
-    case Words: {
-        // Each word as typed, before simplified, before spelled.
+    case Words:
+    case WordsButOne: {
+        // Each word as typed, before simplified, before spelled; the one missing, none.
         quint64 total = 0;
         for (const Word& word : m_words) {
             const auto found = [&](const auto& rule) {
                 return rule.matches(first.points()) || rule.matches(second.points());
             };
+            if (match == WordsButOne && !found(word))
+                continue;
             if (found(word.patterns.first()))
                 continue;
             total += word.patterns.size() > 1 && found(word.patterns[1])
@@ -267,6 +294,8 @@ quint64 KeywordRules::closeness(Match match, const CodePoints& first,
         return closest(*m_fuzzy);
     case Slip:
         return closest(*m_slip);
+    case Near:
+        return m_near->closeness(first.points(), second.points());
     case Pun:
     case Typed:
     case Cleaned:
@@ -307,6 +336,7 @@ KeywordHighlight KeywordRules::highlight(int group) const
             add(*m_cleaned);
         break;
     case 2:
+    case 9: // all words but one: the one is in none of the list's sayings
         for (const Word& word : m_words)
             add(word);
         break;
@@ -329,6 +359,10 @@ KeywordHighlight KeywordRules::highlight(int group) const
     case 7:
         if (m_slip)
             highlight.m_pinyin.append(*m_slip);
+        break;
+    case 8:
+        if (m_near)
+            highlight.m_near.append(*m_near);
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/like.h"
+#include "search/nearmatch.h"
 #include "search/pinyin.h"
 #include "search/sound.h"
 #include "search/text.h"
@@ -41,10 +42,12 @@ class KeywordHighlight
 public:
     bool isNull() const
     {
-        return m_patterns.isEmpty() && m_pinyin.isEmpty() && m_sound.isEmpty() && m_puns.isEmpty();
+        return m_patterns.isEmpty() && m_pinyin.isEmpty() && m_sound.isEmpty() &&
+               m_puns.isEmpty() && m_near.isEmpty();
     }
-    // Sorted, merged where they overlap or meet.
-    TextSpans spans(QStringView text) const;
+    // Sorted, merged where they overlap or meet. A saying's half may be given the rest
+    // of the saying: the other half before or after it, for a run that crosses into it.
+    TextSpans spans(QStringView text, QStringView before = {}, QStringView after = {}) const;
 
 private:
     friend class KeywordRules;
@@ -52,6 +55,7 @@ private:
     QList<PinyinMatcher> m_pinyin;
     QList<SoundMatcher> m_sound;
     QList<LikePattern> m_puns; // found in a text as its pun reads
+    QList<NearMatcher> m_near;
 };
 
 // One keyword's rules, each a way a saying may match what the user meant, in the
@@ -79,6 +83,11 @@ public:
         Sound,
         Fuzzy,
         Slip,
+        // For one word of characters, last: a saying that holds it a character or two off.
+        Near,
+        // For three words or more, where no saying holds them all: all words but one.
+        // (The groups for one word never run for several, so it follows them.)
+        WordsButOne,
     };
     static int group(Match match);
 
@@ -88,7 +97,7 @@ public:
     static Match matchOf(Rank rank) { return Match(rank >> Closeness::bits); }
 
     // What a list says of how it was found.
-    enum class Rule { AsTyped, Pinyin, Words, Simplified, Pun, Sound, Fuzzy, Slip };
+    enum class Rule { AsTyped, Pinyin, Words, Simplified, Pun, Sound, Fuzzy, Slip, Near };
     // The rule of a list whose sayings matched by these ways, all of one group.
     static Rule ruleOf(std::span<const Match> matches);
 
@@ -121,4 +130,5 @@ private:
     std::optional<SoundMatcher> m_sound;
     std::optional<PinyinMatcher> m_fuzzy;
     std::optional<PinyinMatcher> m_slip;
+    std::optional<NearMatcher> m_near;
 };
