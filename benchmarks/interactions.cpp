@@ -185,6 +185,15 @@ QList<Keyword> keywords()
         {QStringLiteral("zhubajei"), "one_slip", true},
         // One word of letters that no rule finds, a slip included: every rule is tried.
         {QStringLiteral("qiongxvfuk"), "no_match_one_word"},
+        // Found only a character or two off, where every rule before has found nothing.
+        {QStringLiteral("外甥灯笼"), "near_dropped", true},
+        {QStringLiteral("老鼠走街"), "near_changed", true},
+        {QStringLiteral("竹打篮水"), "near_swapped", true},
+        {QStringLiteral("哑巴吃了黄连"), "near_added", true},
+        {QStringLiteral("外甥灯笼照旧了"), "near_two_slips", true},
+        // Characters that no rule finds, two slips allowed: every rule is tried.
+        {QStringLiteral("火星人登上月球了"), "no_match_near"},
+        {QStringLiteral("猪八戒 照镜子 西游记"), "word_too_many", true},
     };
 }
 
