@@ -11,11 +11,14 @@
 namespace
 {
 
-// The text with each run the grid marks between « and ».
+// The text with each run the grid marks between « and »: asked, as the grid asks, with
+// the other half beside it.
 QString marked(const QModelIndex& cell, const SayingSearch& search)
 {
     QString text = cell.data().toString();
-    const TextSpans spans = search.highlight().spans(text);
+    const QString other = cell.siblingAtColumn(1 - cell.column()).data().toString();
+    const TextSpans spans = cell.column() == 0 ? search.highlight().spans(text, {}, other)
+                                               : search.highlight().spans(text, other, {});
     for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
         text.insert(it->start + it->length, u'»');
         text.insert(it->start, u'«');
@@ -129,7 +132,7 @@ private Q_SLOTS:
             << u" 老虎"_qs << QStringList{"老虎吃天"} << QString() << QStringList{"«老虎»吃天"};
         QTest::newRow("punctuation after")
             << "老鼠，" << QStringList{"猫捉老鼠", "老鼠见了猫", "老鼠过街"} << QString()
-            << QStringList{"«老鼠»见了猫", "猫捉«老鼠»", "«老鼠»过街"};
+            << QStringList{"«老鼠»过街", "«老鼠»见了猫", "猫捉«老鼠»"};
         QTest::newRow("words between punctuation")
             << "猫、老鼠" << QStringList{"猫捉老鼠", "老鼠见了猫"} << words
             << QStringList{"«老鼠»见了«猫»", "«猫»捉«老鼠»"};
@@ -208,7 +211,7 @@ private Q_SLOTS:
             << QStringList{"«猪八戒»照«镜子»"};
         QTest::newRow("a word too many, a different one in each saying")
             << "猪八戒 吃 草" << QStringList{"猪八戒吃人参果", "奶牛吃草"} << words
-            << QStringList{"«猪八戒吃»人参果", "奶牛«吃草»"};
+            << QStringList{"奶牛«吃草»", "«猪八戒吃»人参果"};
         // 猫捉老鼠 lacks 见 alone, but 老鼠见了猫 holds every word.
         QTest::newRow("all words before all but one")
             << "猫 老鼠 见" << QStringList{"老鼠见了猫"} << words << QStringList{"«老鼠见»了«猫»"};
@@ -253,15 +256,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("pinyin, a half it starts before one it is inside")
-            << "lu" << QStringList{"8", "11"};
-        QTest::newRow("several words") << "老 猫" << QStringList{"7", "9"};
-        QTest::newRow("as typed, then pinyin") << "bc" << QStringList{"16", "17"};
+            << "lu" << QStringList{"9", "13"};
+        QTest::newRow("several words") << "老 猫" << QStringList{"8", "10"};
+        QTest::newRow("as typed, then pinyin") << "bc" << QStringList{"18", "19"};
         // 长 is zhang before chang: its common reading.
         QTest::newRow("as typed in a later saying, then pinyin, its rare readings last")
             << "c"
-            << QStringList{"16", "2", "3", "6", "8", "10", "11", "13", "15", "17", "20", "19"};
-        QTest::newRow("a common reading before a rare one") << "xing" << QStringList{"18", "12"};
-        QTest::newRow("a tie broken by 编号") << "zubajie" << QStringList{"20", "21"};
+            << QStringList{"18", "2", "3", "6", "9", "11", "13", "15", "17", "19", "22", "21"};
+        QTest::newRow("a common reading before a rare one") << "xing" << QStringList{"20", "14"};
+        QTest::newRow("a tie broken by 编号") << "zubajie" << QStringList{"22", "23"};
     }
 
     void listOrder()
