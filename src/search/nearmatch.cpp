@@ -13,12 +13,13 @@ constexpr int slipShift = 48;
 constexpr quint64 slipUnit = quint64(1) << slipShift;
 constexpr quint64 soundUnit = quint64(1) << 32;
 constexpr quint64 variantUnit = quint64(1) << 16;
-// A character of the saying missing from the keyword, two swapped, one the keyword
-// has that the saying lacks, one in place of another: the first two weigh least.
+// A character of the saying missing from the keyword, or two swapped, leaves every
+// character typed in the saying: it weighs less than one the keyword has that the
+// saying lacks, or has in place of another.
 constexpr quint64 dropped = slipUnit;
 constexpr quint64 swapped = slipUnit;
 constexpr quint64 added = slipUnit + 1;
-constexpr quint64 changed = slipUnit + 2;
+constexpr quint64 changed = slipUnit + 1;
 constexpr quint64 unreachable = quint64(1) << 62; // far above any sum of the above
 
 int slipsOf(quint64 cost)

@@ -29,7 +29,7 @@ public:
     bool matches(std::span<const char32_t> first, std::span<const char32_t> second) const;
     // How close the closest run is (Closeness): fewer slips, then fewer characters by
     // sound, then by simplified form, then a swap or a dropped character before an
-    // added one, before a changed one, then where in a half; none where there is no run.
+    // added or a changed one, then where in a half; none where there is no run.
     quint64 closeness(std::span<const char32_t> first, std::span<const char32_t> second) const;
     // The characters of text that the closest runs matched; before and after are the
     // rest of the saying, the other half, for a run that crosses into it.

@@ -158,8 +158,10 @@ private Q_SLOTS:
             << "竹打篮水" << QStringList{"竹篮打水", ""} << QStringList{"竹打篮子", ""};
         QTest::newRow("a dropped character before a changed one")
             << "外甥灯笼" << QStringList{"外甥打灯笼", ""} << QStringList{"外甥走笼", ""};
-        QTest::newRow("an added character before a changed one")
-            << "老鼠过大街" << QStringList{"老鼠过街", ""} << QStringList{"老鼠过大桥", ""};
+        QTest::newRow("a dropped character before an added one")
+            << "老鼠过大街" << QStringList{"老鼠过大长街", ""} << QStringList{"老鼠过街", ""};
+        QTest::newRow("an added or a changed character: the start of a half first")
+            << "老鼠走街" << QStringList{"老鼠过街", ""} << QStringList{"苏州老鼠走到", ""};
         QTest::newRow("the start of a half before inside")
             << "外甥灯笼" << QStringList{"外甥打灯笼了", ""} << QStringList{"看外甥打灯笼", ""};
         QTest::newRow("a whole half before its start")
