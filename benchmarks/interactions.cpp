@@ -215,6 +215,15 @@ QList<Keyword> keywords()
         {QStringLiteral("a ").repeated(2000), "one_letter_words_2000", true},
         {QStringLiteral("“猪八戒照镜子”"), "quoted", true},
         {QStringLiteral("猪八戒照镜子里外不是人"), "halves_together", true},
+        // Found only a character or two off, where every rule before has found nothing.
+        {QStringLiteral("外甥灯笼"), "near_dropped", true},
+        {QStringLiteral("老鼠走街"), "near_changed", true},
+        {QStringLiteral("竹打篮水"), "near_swapped", true},
+        {QStringLiteral("哑巴吃了黄连"), "near_added", true},
+        {QStringLiteral("外甥灯笼照旧了"), "near_two_slips", true},
+        // Characters that no rule finds, two slips allowed: every rule is tried.
+        {QStringLiteral("火星人登上月球了"), "no_match_near"},
+        {QStringLiteral("猪八戒 照镜子 西游记"), "word_too_many", true},
     };
 }
 

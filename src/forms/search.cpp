@@ -29,6 +29,8 @@ QString foundByNote(KeywordRules::Rule rule)
         return QStringLiteral("（按模糊音）");
     case KeywordRules::Rule::Slip:
         return QStringLiteral("（按近似拼写）");
+    case KeywordRules::Rule::Near:
+        return QStringLiteral("（按相近字句）");
     case KeywordRules::Rule::AsTyped:
         break;
     }

@@ -46,6 +46,14 @@ TextSpans KeywordHighlight::spans(QStringView text, Half half, QStringView other
                     spans += without.written(span);
         }
     }
+    if (!m_near.isEmpty()) {
+        // The other half comes after a riddle and before a punch line.
+        const CodePoints rest(other);
+        const bool second = half == Half::Second;
+        for (const NearMatcher& near : m_near)
+            spans += second ? near.spans(points, rest.points(), {})
+                            : near.spans(points, {}, rest.points());
+    }
     return mergedSpans(spans);
 }
 
@@ -115,6 +123,10 @@ KeywordRules::Group KeywordRules::group(Match match)
         return Group::Fuzzy;
     case Slip:
         return Group::Slip;
+    case Near:
+        return Group::Near;
+    case WordsButOne:
+        return Group::WordsButOne;
     case NoMatch:
         break;
     }
@@ -130,6 +142,7 @@ KeywordRules::Rule KeywordRules::ruleOf(std::span<const Match> matches)
         case CleanedPinyin:
             return Rule::Pinyin;
         case Words:
+        case WordsButOne:
             return Rule::Words;
         case Simplified:
             return Rule::Simplified;
@@ -141,6 +154,8 @@ KeywordRules::Rule KeywordRules::ruleOf(std::span<const Match> matches)
             return Rule::Fuzzy;
         case Slip:
             return Rule::Slip;
+        case Near:
+            return Rule::Near;
         case Typed:
         case Cleaned:
         case Unbracketed:
@@ -215,19 +230,23 @@ KeywordRules::KeywordRules(QStringView keyword, const SearchTables& tables)
     if (m_fuzzy && m_fuzzy->letters() >= 5)
         m_slip =
             PinyinMatcher::fromKeyword(whole, tables.readings, PinyinMatcher::Spelling::OneSlip);
+    m_near = NearMatcher::fromKeyword(whole, tables.readings, tables.simplified);
+}
+
+bool KeywordRules::found(const Word& word, Saying& saying)
+{
+    return std::any_of(word.patterns.begin(), word.patterns.end(),
+                       [&](const LikePattern& pattern) {
+                           return saying.either(pattern) ||
+                                  pattern.matchesAcrossUtf8(saying.firstUtf8, saying.secondUtf8);
+                       }) ||
+           (word.pinyin && saying.spells(*word.pinyin));
 }
 
 bool KeywordRules::allFound(const QList<Word>& words, Saying& saying)
 {
-    return std::all_of(words.begin(), words.end(), [&](const Word& word) {
-        return std::any_of(word.patterns.begin(), word.patterns.end(),
-                           [&](const LikePattern& pattern) {
-                               return saying.either(pattern) ||
-                                      pattern.matchesAcrossUtf8(saying.firstUtf8,
-                                                                saying.secondUtf8);
-                           }) ||
-               (word.pinyin && saying.spells(*word.pinyin));
-    });
+    return std::all_of(words.begin(), words.end(),
+                       [&](const Word& word) { return found(word, saying); });
 }
 
 quint64 KeywordRules::wordsCloseness(const QList<Word>& words, Saying& saying)
@@ -292,8 +311,16 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
             (BracketsLeftOut::read(second, without) && cleaned.matchesUtf8(without)))
             return Unbracketed;
     }
-    if (!m_words.isEmpty() && tried(Words) && allFound(m_words, saying))
-        return Words;
+    qsizetype missingWords = 0;
+    if (!m_words.isEmpty() && tried(Words)) {
+        // Of three words or more, one the saying lacks may be one the user added.
+        const qsizetype mayMiss = m_words.size() >= 3 && tried(WordsButOne) ? 1 : 0;
+        for (const Word& word : m_words)
+            if (!found(word, saying) && ++missingWords > mayMiss)
+                break;
+        if (missingWords == 0)
+            return Words;
+    }
     if (!m_unlabelled.isEmpty() && tried(Unlabelled) && allFound(m_unlabelled, saying))
         return Unlabelled;
     if (tried(Simplified) && ((m_simplified && (saying.either(*m_simplified) ||
@@ -308,6 +335,10 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
         return Fuzzy;
     if (m_slip && tried(Slip) && spelled) // the loosest, tried above
         return Slip;
+    if (m_near && tried(Near) && m_near->matches(saying.first.points(), saying.second.points()))
+        return Near;
+    if (missingWords == 1 && m_words.size() >= 3 && tried(WordsButOne))
+        return WordsButOne;
     return NoMatch;
 }
 
@@ -319,6 +350,7 @@ quint64 KeywordRules::closeness(Match match, Saying& saying) const
     case CleanedPinyin:
         return saying.closestSpelling(*m_cleaned->pinyin);
     case Words:
+    case WordsButOne:
         return wordsCloseness(m_words, saying);
     case Simplified: {
         const quint64 typed = m_simplified ? saying.closest(*m_simplified) : Closeness::none;
@@ -326,6 +358,8 @@ quint64 KeywordRules::closeness(Match match, Saying& saying) const
                    ? typed
                    : saying.closestSpelling(*m_simplifiedPinyin);
     }
+    case Near:
+        return m_near->closeness(saying.first.points(), saying.second.points());
     case Pun:
         return m_pun->closeness(saying.pun.points());
     case Sound:
@@ -379,6 +413,7 @@ KeywordHighlight KeywordRules::highlight(Group group) const
         }
         break;
     case Group::Words:
+    case Group::WordsButOne: // the one missing is in none of the list's sayings
         for (const Word& word : m_words) {
             add(word);
             highlight.m_across += word.patterns;
@@ -413,6 +448,10 @@ KeywordHighlight KeywordRules::highlight(Group group) const
     case Group::Slip:
         if (m_slip)
             highlight.m_pinyin.append(*m_slip);
+        break;
+    case Group::Near:
+        if (m_near)
+            highlight.m_near.append(*m_near);
         break;
     case Group::None:
         break;

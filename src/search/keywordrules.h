@@ -2,6 +2,7 @@
 
 #include "search/keywordtext.h"
 #include "search/like.h"
+#include "search/nearmatch.h"
 #include "search/pinyin.h"
 #include "search/sound.h"
 #include "search/text.h"
@@ -37,7 +38,8 @@ public:
     bool isNull() const
     {
         return m_patterns.isEmpty() && m_pinyin.isEmpty() && m_sound.isEmpty() &&
-               m_puns.isEmpty() && m_unbracketed.isEmpty() && m_across.isEmpty();
+               m_puns.isEmpty() && m_unbracketed.isEmpty() && m_across.isEmpty() &&
+               m_near.isEmpty();
     }
     // Sorted, merged where they overlap or meet; other is the saying's other half, as
     // a keyword may run across the two.
@@ -51,6 +53,7 @@ private:
     QList<LikePattern> m_puns;        // found in a punch line as its pun reads
     QList<LikePattern> m_unbracketed; // found in a text as read without its brackets
     QList<LikePattern> m_across;      // found across the halves run together
+    QList<NearMatcher> m_near;        // a character or two off, across the halves too
 };
 
 // One keyword's rules, each a way a saying may match what the user meant, in the
@@ -83,6 +86,11 @@ public:
         Sound,
         Fuzzy,
         Slip,
+        // For one word of characters, last: a saying that holds it a character or two off.
+        Near,
+        // For three words or more, where no saying holds them all: all words but one.
+        // (The groups for one word never run for several, so it follows them.)
+        WordsButOne,
     };
     // The groups, best first; None, no group: as the last tried, every group.
     enum class Group : int {
@@ -95,6 +103,8 @@ public:
         Sound,
         Fuzzy,
         Slip,
+        Near,
+        WordsButOne,
         None,
     };
     static Group group(Match match);
@@ -105,7 +115,7 @@ public:
     static Match matchOf(Rank rank) { return Match(rank >> Closeness::bits); }
 
     // What a list says of how it was found.
-    enum class Rule { AsTyped, Pinyin, Words, Simplified, Pun, Sound, Fuzzy, Slip };
+    enum class Rule { AsTyped, Pinyin, Words, Simplified, Pun, Sound, Fuzzy, Slip, Near };
     // The rule of a list whose sayings matched by these ways, all of one group.
     static Rule ruleOf(std::span<const Match> matches);
 
@@ -127,6 +137,7 @@ private:
     struct Saying;
     Word makeWord(QStringView word, const SearchTables& tables, bool simplify) const;
     QByteArrayView punOf(QByteArrayView punchLine) const;
+    static bool found(const Word& word, Saying& saying);
     static bool allFound(const QList<Word>& words, Saying& saying);
     static quint64 wordsCloseness(const QList<Word>& words, Saying& saying);
     quint64 closeness(Match match, Saying& saying) const;
@@ -144,4 +155,5 @@ private:
     std::optional<SoundMatcher> m_sound;
     std::optional<PinyinMatcher> m_fuzzy;
     std::optional<PinyinMatcher> m_slip;
+    std::optional<NearMatcher> m_near;
 };

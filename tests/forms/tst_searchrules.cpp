@@ -13,7 +13,8 @@
 namespace
 {
 
-// The text with each run the grid marks between « and ».
+// The text with each run the grid marks between « and »: asked, as the grid asks, with
+// the other half beside it.
 QString marked(const QModelIndex& cell, const SayingSearch& search)
 {
     QString text = cell.data().toString();
@@ -133,8 +134,8 @@ private Q_SLOTS:
         QTest::newRow("a no-break space before")
             << u" 老虎"_qs << QStringList{"老虎吃天"} << QString() << QStringList{"«老虎»吃天"};
         QTest::newRow("punctuation after")
-            << "老鼠，" << QStringList{"猫捉老鼠", "老鼠见了猫"} << QString()
-            << QStringList{"«老鼠»见了猫", "猫捉«老鼠»"};
+            << "老鼠，" << QStringList{"猫捉老鼠", "老鼠见了猫", "老鼠过街"} << QString()
+            << QStringList{"«老鼠»过街", "«老鼠»见了猫", "猫捉«老鼠»"};
         QTest::newRow("words between punctuation")
             << "猫、老鼠" << QStringList{"猫捉老鼠", "老鼠见了猫"} << words
             << QStringList{"«老鼠»见了«猫»", "«猫»捉«老鼠»"};
@@ -203,6 +204,53 @@ private Q_SLOTS:
         QTest::newRow("a traditional character among pinyin")
             << u"長jiang"_qs << QStringList{"长江后浪推前浪"} << simplified
             << QStringList{"«长江»后浪推前浪"};
+
+        // A saying half remembered, where nothing above finds anything.
+        const QString near = QStringLiteral("（按相近字句）");
+        QTest::newRow("a character dropped")
+            << "外甥灯笼" << QStringList{"外甥打灯笼"} << near << QStringList{"«外甥»打«灯笼»"};
+        QTest::newRow("a character dropped, another saying")
+            << "泥菩过江" << QStringList{"泥菩萨过江"} << near << QStringList{"«泥菩»萨«过江»"};
+        QTest::newRow("a character changed")
+            << "老鼠走街" << QStringList{"老鼠过街"} << near << QStringList{"«老鼠»过«街»"};
+        QTest::newRow("two characters swapped")
+            << "竹打篮水" << QStringList{"竹篮打水"} << near << QStringList{"«竹篮打水»"};
+        QTest::newRow("a character added")
+            << "哑巴吃了黄连" << QStringList{"哑巴吃黄连"} << near << QStringList{"«哑巴吃黄连»"};
+        QTest::newRow("a character added, inside")
+            << "老鼠过大街" << QStringList{"老鼠过街"} << near << QStringList{"«老鼠过街»"};
+        QTest::newRow("across the two halves") << "老鼠本分" << QStringList{"猫捉老鼠"} << near
+                                               << QStringList{"猫捉«老鼠»", "«本分»事"};
+        QTest::newRow("a character by sound and one dropped")
+            << "石头峰的草" << QStringList{"石头缝里的草"} << near
+            << QStringList{"«石头缝»里«的草»"};
+        QTest::newRow("two slips from seven characters")
+            << "猪八戒吃人生果子" << QStringList{"猪八戒吃人参果"} << near
+            << QStringList{"«猪八戒吃人»参«果»"};
+        QTest::newRow("two slips in fewer than seven")
+            << "猪八吃人生果" << QStringList{} << QString() << QStringList{};
+        QTest::newRow("two characters are not near")
+            << "老猫" << QStringList{} << QString() << QStringList{};
+        // Found by sound, 街 for 戒, and a character off 猪八戒吃人参果: the first alone.
+        QTest::newRow("by sound before near")
+            << "猪八街照" << QStringList{"猪八戒照镜子"} << sound << QStringList{"«猪八戒照»镜子"};
+
+        // A word too many: all words but one, of three or more.
+        QTest::newRow("a word too many") << "猪八戒 照镜子 西游记" << QStringList{"猪八戒照镜子"}
+                                         << words << QStringList{"«猪八戒照镜子»"};
+        QTest::newRow("a word too many, words in pinyin")
+            << "zhubajie jingzi xiyouji" << QStringList{"猪八戒照镜子"} << words
+            << QStringList{"«猪八戒»照«镜子»"};
+        QTest::newRow("a word too many, a different one in each saying")
+            << "猪八戒 吃 草" << QStringList{"猪八戒吃人参果", "奶牛吃草"} << words
+            << QStringList{"奶牛«吃草»", "«猪八戒吃»人参果"};
+        // 猫捉老鼠 lacks 见 alone, but 老鼠见了猫 holds every word.
+        QTest::newRow("all words before all but one")
+            << "猫 老鼠 见" << QStringList{"老鼠见了猫"} << words << QStringList{"«老鼠见»了«猫»"};
+        QTest::newRow("of two words, both")
+            << "猪八戒 西游记" << QStringList{} << QString() << QStringList{};
+        QTest::newRow("of three words, one is too few")
+            << "猪八戒 西游记 唐僧" << QStringList{} << QString() << QStringList{};
     }
 
     void findsWhatTheUserMeant()
@@ -218,7 +266,7 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("对不起没有找到相关信息！请重新输入关键词")});
             QCOMPARE(m_window.status(),
                      QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到0条"));
-            QCOMPARE(grid()->model()->rowCount(), 21);
+            QCOMPARE(grid()->model()->rowCount(), 24);
             QCOMPARE(markedOnly(), QStringList{});
             return;
         }
@@ -240,15 +288,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("pinyin, a half it starts before one it is inside")
-            << "lu" << QStringList{"8", "11"};
-        QTest::newRow("several words") << "老 猫" << QStringList{"7", "9"};
-        QTest::newRow("as typed, then pinyin") << "bc" << QStringList{"16", "17"};
+            << "lu" << QStringList{"9", "13"};
+        QTest::newRow("several words") << "老 猫" << QStringList{"8", "10"};
+        QTest::newRow("as typed, then pinyin") << "bc" << QStringList{"18", "19"};
         // 长 is zhang before chang: its common reading.
         QTest::newRow("as typed in a later saying, then pinyin, its rare readings last")
             << "c"
-            << QStringList{"16", "2", "3", "6", "8", "10", "11", "13", "15", "17", "20", "19"};
-        QTest::newRow("a common reading before a rare one") << "xing" << QStringList{"18", "12"};
-        QTest::newRow("a tie broken by 编号") << "zubajie" << QStringList{"20", "21"};
+            << QStringList{"18", "2", "3", "6", "9", "11", "13", "15", "17", "19", "22", "21"};
+        QTest::newRow("a common reading before a rare one") << "xing" << QStringList{"20", "14"};
+        QTest::newRow("a tie broken by 编号") << "zubajie" << QStringList{"22", "23"};
     }
 
     void listOrder()
