@@ -67,7 +67,7 @@ private:
     enum class Mode : quint8 { Clean, Slipped, Swapped };
     // A stretch of the keyword one character may spell.
     struct Edge {
-        enum Accepts : quint8 { Character, Syllable, Initial };
+        enum Accepts : quint8 { Character, Initial, Syllable }; // in the order edges are kept
         enum Step : quint8 {
             Plain,   // as typed, or heard by fuzzy pinyin
             Slip,    // a syllable typed with one slip
