@@ -16,6 +16,11 @@ constexpr quint32 letterBit(char32_t letter)
 // Beyond Unicode: no text holds it.
 constexpr char32_t noCharacter = 0xFFFFFFFF;
 
+bool isHan(char32_t c)
+{
+    return QChar::script(c) == QChar::Script_Han;
+}
+
 bool isLetterUnit(char32_t unit)
 {
     return unit >= 'a' && unit <= 'z';

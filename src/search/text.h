@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QChar>
 #include <QHash>
 #include <QList>
 #include <QStringView>
@@ -79,8 +78,4 @@ private:
 inline char32_t foldAsciiCase(char32_t c)
 {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-}
-inline bool isHan(char32_t c)
-{
-    return QChar::script(c) == QChar::Script_Han;
 }
