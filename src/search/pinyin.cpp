@@ -192,9 +192,20 @@ void PinyinMatcher::addEdges(Unsorted& edges, qsizetype from) const
     const auto typed = [&](qsizetype start, qsizetype size) {
         return std::span<const char32_t>(m_units.constData() + start, size_t(size));
     };
-    for (qsizetype size = 1; size <= PinyinReadings::longestSyllable && from + size <= end; ++size)
+    for (qsizetype size = 1; size <= PinyinReadings::longestSyllable && from + size <= end;
+         ++size) {
         addSyllableEdges(edges, from, from + size, m_readings->spelledBy(typed(from, size)),
                          Edge::Plain, 0);
+        // Letters that are no syllable themselves may still be heard as one.
+        if (m_fuzzy) {
+            QByteArray letters;
+            for (const char32_t c : typed(from, size))
+                letters.append(char(c));
+            for (const quint16 heard : m_readings->heardAs(letters))
+                edges.append({qint32(from), Edge{Edge::Syllable, Edge::Plain, qint32(from + size),
+                                                 heard, of(Fuzzy)}});
+        }
+    }
     // A syllable marked off is typed whole: its letters are never initials.
     if (!m_syllableEnds[from])
         addInitialEdges(edges, from, unit, from + 1, Edge::Plain);

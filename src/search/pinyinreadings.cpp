@@ -220,9 +220,13 @@ PinyinReadings::Syllables PinyinReadings::oneSlipFrom(std::span<const char32_t> 
 
 PinyinReadings::Syllables PinyinReadings::heardAs(qsizetype id) const
 {
-    Syllables heard;
     const Syllable& syllable = m_syllables[id];
-    const QByteArrayView letters(syllable.letters, syllable.size);
+    return heardAs(QByteArrayView(syllable.letters, syllable.size));
+}
+
+PinyinReadings::Syllables PinyinReadings::heardAs(QByteArrayView letters) const
+{
+    Syllables heard;
     const qsizetype cut = initialSize(letters);
     const QByteArrayView initial = letters.first(cut);
     const QByteArrayView final = letters.sliced(cut);

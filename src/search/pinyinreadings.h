@@ -68,6 +68,7 @@ public:
     // What fuzzy pinyin hears a syllable as, where that is a syllable too: zh–z, ch–c,
     // sh–s, n–l, f–h, an–ang, en–eng, in–ing, ian–iang, uan–uang, each way.
     Syllables heardAs(qsizetype id) const;
+    Syllables heardAs(QByteArrayView letters) const;
 
 private:
     qint32 exactSyllable(QByteArrayView letters) const;
