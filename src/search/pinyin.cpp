@@ -1,7 +1,6 @@
 #include "search/pinyin.h"
 
 #include <QString>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <bit>
@@ -9,226 +8,44 @@
 namespace
 {
 
-// Fuzzy pinyin as input methods spell it: a syllable split into its initial and its
-// final, each of which may be heard as its partner in these pairs.
-struct Pair {
-    QByteArrayView one, other;
-};
-constexpr Pair initialPairs[] = {{"zh", "z"}, {"ch", "c"}, {"sh", "s"}, {"n", "l"}, {"f", "h"}};
-constexpr Pair finalPairs[] = {
-    {"an", "ang"}, {"en", "eng"}, {"in", "ing"}, {"ian", "iang"}, {"uan", "uang"}};
-
-bool isRetroflexInitial(const char* letters, qsizetype size)
-{
-    return size > 2 && letters[1] == 'h' &&
-           (letters[0] == 'z' || letters[0] == 'c' || letters[0] == 's');
-}
-
-qsizetype initialSize(QByteArrayView syllable)
-{
-    if (isRetroflexInitial(syllable.data(), syllable.size()))
-        return 2;
-    return syllable.size() > 1 && QByteArrayView("bpmfdtnlgkhjqxrzcsyw").contains(syllable[0]) ? 1
-                                                                                               : 0;
-}
-
-QList<QByteArrayView> heardAs(QByteArrayView part, std::span<const Pair> pairs)
-{
-    QList<QByteArrayView> heard{part};
-    for (const Pair& pair : pairs) {
-        if (part == pair.one)
-            heard.append(pair.other);
-        else if (part == pair.other)
-            heard.append(pair.one);
-    }
-    return heard;
-}
-
-QList<QByteArray> fuzzySpellings(QByteArrayView syllable)
-{
-    const qsizetype cut = initialSize(syllable);
-    QList<QByteArray> spellings;
-    for (const QByteArrayView initial : heardAs(syllable.first(cut), initialPairs))
-        for (const QByteArrayView final : heardAs(syllable.sliced(cut), finalPairs))
-            if (initial != syllable.first(cut) || final != syllable.sliced(cut))
-                spellings.append(initial.toByteArray().append(final));
-    return spellings;
-}
-
-quint32 letterBit(char letter)
+constexpr quint32 letterBit(char32_t letter)
 {
     return 1u << (letter - 'a');
 }
+
+// Beyond Unicode: no text holds it.
+constexpr char32_t noCharacter = 0xFFFFFFFF;
 
 bool isLetterUnit(char32_t unit)
 {
     return unit >= 'a' && unit <= 'z';
 }
 
-// A typed u also stands for ü, which the readings write v.
-bool spells(char32_t typed, char reading)
+// An initial's partner in fuzzy pinyin, typed as one letter: n–l, f–h; zh, ch, sh as
+// z, c, s. -1 for none.
+int heardInitial(int initial)
 {
-    return typed == char32_t(reading) || (reading == 'v' && typed == 'u');
+    switch (initial) {
+    case 'n' - 'a':
+        return 'l' - 'a';
+    case 'l' - 'a':
+        return 'n' - 'a';
+    case 'f' - 'a':
+        return 'h' - 'a';
+    case 'h' - 'a':
+        return 'f' - 'a';
+    case PinyinReadings::Zh:
+        return 'z' - 'a';
+    case PinyinReadings::Ch:
+        return 'c' - 'a';
+    case PinyinReadings::Sh:
+        return 's' - 'a';
+    default:
+        return -1;
+    }
 }
-
-// The letters a typed letter stands for, as bits like an entry's.
-quint32 typedBits(char32_t unit)
-{
-    if (!isLetterUnit(unit))
-        return 0;
-    return letterBit(char(unit)) | (unit == 'u' ? letterBit('v') : 0);
-}
-
-// The offsets into the typed units that the characters so far can have spelled up
-// to: in one word for a keyword of fewer than 64 units, which is nearly every one.
-class SmallOffsets
-{
-public:
-    explicit SmallOffsets(qsizetype) {}
-
-    void clear() { m_bits = 0; }
-    void set(qsizetype i) { m_bits |= quint64(1) << i; }
-    bool test(qsizetype i) const { return (m_bits >> i) & 1; }
-    bool isEmpty() const { return m_bits == 0; }
-    bool isOnly(qsizetype i) const { return m_bits == quint64(1) << i; }
-    template <typename Take> void forEach(Take take) const
-    {
-        for (quint64 bits = m_bits; bits; bits &= bits - 1)
-            take(qsizetype(std::countr_zero(bits)));
-    }
-
-private:
-    quint64 m_bits = 0;
-};
-
-class Offsets
-{
-public:
-    // QVarLengthArray leaves plain values as it finds them: cleared here.
-    explicit Offsets(qsizetype units) : m_words((units + 64) / 64) { clear(); }
-
-    void clear() { std::fill(m_words.begin(), m_words.end(), 0); }
-    void set(qsizetype i) { m_words[i >> 6] |= quint64(1) << (i & 63); }
-    bool test(qsizetype i) const { return m_words[i >> 6] & (quint64(1) << (i & 63)); }
-    bool isEmpty() const
-    {
-        return std::all_of(m_words.begin(), m_words.end(), [](quint64 w) { return w == 0; });
-    }
-    // Nothing but offset i, which is below 64.
-    bool isOnly(qsizetype i) const
-    {
-        return m_words[0] == quint64(1) << i &&
-               std::all_of(m_words.begin() + 1, m_words.end(), [](quint64 w) { return w == 0; });
-    }
-    template <typename Take> void forEach(Take take) const
-    {
-        for (qsizetype w = 0; w < m_words.size(); ++w)
-            for (quint64 bits = m_words[w]; bits; bits &= bits - 1)
-                take(w * 64 + std::countr_zero(bits));
-    }
-
-private:
-    QVarLengthArray<quint64, 2> m_words;
-};
-
-// The offsets of each kind of state (PinyinMatcher::Kind, in its order).
-template <typename Set> struct States {
-    explicit States(qsizetype units) : kinds{Set(units), Set(units), Set(units)} {}
-    Set kinds[3];
-
-    Set& clean() { return kinds[0]; }
-    const Set& clean() const { return kinds[0]; }
-    void clear()
-    {
-        for (Set& set : kinds)
-            set.clear();
-    }
-    bool isEmpty() const
-    {
-        return std::all_of(std::begin(kinds), std::end(kinds),
-                           [](const Set& set) { return set.isEmpty(); });
-    }
-    bool reached(qsizetype end) const { return kinds[0].test(end) || kinds[1].test(end); }
-};
 
 } // namespace
-
-quint32 PinyinReadings::spellingKey(std::span<const char32_t> letters)
-{
-    quint32 key = 0;
-    for (const char32_t c : letters) {
-        if (c < 'a' || c > 'z')
-            return 0;
-        key = key * 27 + quint32((c == 'v' ? 'u' : c) - 'a' + 1);
-    }
-    return key;
-}
-
-void PinyinReadings::insert(char32_t character, QStringView readings)
-{
-    QList<QByteArray> own;
-    for (const QStringView word : readings.split(u' ', Qt::SkipEmptyParts)) {
-        if (word.size() >= qsizetype(sizeof Reading::letters))
-            continue; // no Mandarin syllable is this long
-        if (!std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
-            continue;
-        own.append(word.toLatin1());
-    }
-    if (own.isEmpty())
-        return;
-    Entry entry;
-    entry.first = m_readings.size();
-    QList<QByteArray> known = own;
-    const auto add = [&](QByteArrayView letters, qsizetype rank, bool fuzzy) {
-        Reading reading;
-        QVarLengthArray<char32_t, 8> tail;
-        for (const char c : letters) {
-            reading.letters[reading.size++] = c;
-            reading.key = reading.key * 27 + quint32(c - 'a' + 1);
-            if (reading.size > 1)
-                tail.append(char32_t(c));
-        }
-        reading.tailKey = spellingKey(tail);
-        reading.rank = quint8(std::min<qsizetype>(rank, 255));
-        reading.fuzzy = fuzzy;
-        const quint32 initial = letterBit(letters[0]);
-        const quint32 second = letters.size() > 1 ? letterBit(letters[1]) : 0;
-        quint32 all = 0;
-        for (const char c : letters)
-            all |= letterBit(c) | (c == 'v' ? letterBit('u') : 0);
-        if (!fuzzy) {
-            entry.initials |= initial;
-            entry.seconds |= second;
-            entry.letters |= all;
-        }
-        entry.fuzzyInitials |= initial;
-        entry.fuzzySeconds |= second;
-        entry.fuzzyLetters |= all;
-        m_readings.append(reading);
-    };
-    for (qsizetype rank = 0; rank < own.size(); ++rank)
-        add(own[rank], rank, false);
-    entry.count = own.size();
-    for (qsizetype rank = 0; rank < own.size(); ++rank) {
-        for (const QByteArray& spelling : fuzzySpellings(own[rank])) {
-            if (known.contains(spelling) || spelling.size() >= qsizetype(sizeof Reading::letters))
-                continue;
-            known.append(spelling);
-            add(spelling, rank, true);
-        }
-    }
-    entry.fuzzyCount = m_readings.size() - entry.first - entry.count;
-    const qint32 index = qint32(m_entries.size());
-    entry.index = index;
-    m_entries.append(entry);
-    if (character < 0x10000) {
-        if (m_plane0.empty())
-            m_plane0.assign(0x10000, -1);
-        m_plane0[character] = index;
-    } else {
-        m_beyondPlane0.insert(character, index);
-    }
-}
 
 std::optional<PinyinMatcher>
 PinyinMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinReadings> readings,
@@ -273,19 +90,6 @@ PinyinMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinRead
     matcher.m_fuzzy = spelling != Spelling::Exact;
     matcher.m_slips = spelling == Spelling::OneSlip;
     const qsizetype n = matcher.m_units.size();
-    const std::span<const char32_t> units(matcher.m_units.constData(), size_t(n));
-    matcher.m_startable.resize(matcher.m_readings ? matcher.m_readings->entryCount() : 0);
-    for (qsizetype size = 1; matcher.m_slips && size < qsizetype(std::size(matcher.m_changedFirst));
-         ++size) {
-        if (size + 1 <= n)
-            matcher.m_changedFirst[size] = PinyinReadings::spellingKey(units.subspan(1, size));
-        if (size <= n)
-            matcher.m_droppedFirst[size] = PinyinReadings::spellingKey(units.first(size));
-    }
-    matcher.m_letters = std::count_if(matcher.m_units.begin(), matcher.m_units.end(), isLetterUnit);
-    for (const char32_t unit : matcher.m_units)
-        if (isLetterUnit(unit))
-            matcher.m_typedLetters |= letterBit(char(unit));
     matcher.m_runEnds.resize(n + 1);
     matcher.m_runEnds[n] = n;
     for (qsizetype i = n - 1; i >= 0; --i) {
@@ -297,231 +101,257 @@ PinyinMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinRead
         else
             matcher.m_runEnds[i] = matcher.m_runEnds[i + 1];
     }
-    for (qsizetype i = 0; i < matcher.m_startable.size(); ++i)
-        matcher.m_startable[i] = matcher.readingsStart(matcher.m_readings->entry(i));
+    // A character spells at most a syllable: a text shorter than this spells none of it.
+    qsizetype fewest = 0;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype end = std::max(matcher.m_runEnds[i], i + 1);
+        fewest += (end - i + PinyinReadings::longestSyllable - 1) / PinyinReadings::longestSyllable;
+        i = end;
+    }
+    matcher.m_fewestCharacters = std::max<qsizetype>(1, fewest - (matcher.m_slips ? 1 : 0));
+    for (const char32_t unit : std::as_const(matcher.m_units)) {
+        if (!isLetterUnit(unit))
+            continue;
+        ++matcher.m_letters;
+        // Fuzzy pinyin may hear an h or g typed where none is read, an l as an n.
+        if (matcher.m_fuzzy && (unit == 'h' || unit == 'g'))
+            continue;
+        matcher.m_neededLetters |= letterBit(matcher.m_fuzzy && unit == 'l' ? 'n' : unit);
+    }
+    if (!matcher.m_readings)
+        return matcher;
+
+    Unsorted edges;
+    for (qsizetype i = 0; i < n; ++i)
+        matcher.addEdges(edges, i);
+    if (matcher.m_slips) {
+        QList<qint32> swappedTo;
+        for (const auto& [from, edge] : std::as_const(edges))
+            if (edge.step == Edge::SwapOut && !swappedTo.contains(edge.to))
+                swappedTo.append(edge.to);
+        for (const qint32 to : std::as_const(swappedTo))
+            matcher.addSwappedInEdges(edges, to);
+    }
+    matcher.sortEdges(std::move(edges));
     return matcher;
 }
 
-bool PinyinMatcher::spellsAt(qsizetype offset, const char* letters, qsizetype size) const
-{
-    if (offset + size > m_runEnds[offset])
-        return false;
-    const char32_t* typed = m_units.constData() + offset;
-    for (qsizetype k = 0; k < size; ++k)
-        if (!spells(typed[k], letters[k]))
-            return false;
-    return true;
-}
-
-template <typename Move>
-void PinyinMatcher::slips(qsizetype offset, const char* letters, qsizetype size, quint64 cost,
-                          Move&& move) const
-{
-    // Tried where the typed letters first part from the piece, as one slip is found.
-    const char32_t* typed = m_units.constData();
-    const qsizetype end = m_runEnds[offset];
-    qsizetype same = 0;
-    while (same < size && offset + same < end && spells(typed[offset + same], letters[same]))
-        ++same;
-    // Whether the typed letters from `from` on spell the piece's from `at` on.
-    const auto rest = [&](qsizetype from, qsizetype at) {
-        if (from + size - at > end)
-            return false;
-        for (qsizetype k = at; k < size; ++k)
-            if (!spells(typed[from + k - at], letters[k]))
-                return false;
-        return true;
-    };
-    if (size > 1) {
-        if (same < size && rest(offset + same + 1, same + 1))
-            move(Kind::Slipped, offset + size, cost); // changed
-        if (same + 1 < size && offset + same + 1 < end &&
-            spells(typed[offset + same], letters[same + 1]) &&
-            spells(typed[offset + same + 1], letters[same]) && rest(offset + same + 2, same + 2))
-            move(Kind::Slipped, offset + size, cost); // swapped
-        if (same == size || rest(offset + same, same + 1))
-            move(Kind::Slipped, offset + size - 1, cost); // dropped
-    }
-    if (rest(offset + same + 1, same))
-        move(Kind::Slipped, offset + size + 1, cost); // added
-    // The piece's last letter swapped with the next one's first.
-    if (same >= size - 1 && offset + size < end && spells(typed[offset + size], letters[size - 1]))
-        move(Kind::Swapped, offset + size + 1, cost);
-}
-
-template <typename Move>
-void PinyinMatcher::piece(Kind kind, qsizetype offset, const char* letters, qsizetype size,
-                          quint64 cost, Move&& move) const
-{
-    if (kind == Kind::Swapped) {
-        if (spells(m_units[offset - 2], letters[0]) && spellsAt(offset, letters + 1, size - 1))
-            move(Kind::Slipped, offset + size - 1, cost);
-        return;
-    }
-    if (spellsAt(offset, letters, size))
-        move(kind, offset + size, cost);
-}
-
-template <typename Move>
-void PinyinMatcher::moves(Kind kind, qsizetype offset, char32_t c,
-                          const PinyinReadings::Entry* entry, Move&& move) const
+void PinyinMatcher::addSyllableEdges(Unsorted& edges, qsizetype from, qsizetype to,
+                                     const PinyinReadings::Syllables& syllables, Edge::Step step,
+                                     quint64 cost) const
 {
     using namespace Closeness;
-    const qsizetype n = m_units.size();
-    if (kind != Kind::Swapped) {
-        if (offset >= n)
-            return;
-        if (!isLetterUnit(m_units[offset])) {
-            if (m_units[offset] == c)
-                move(kind, offset + 1, 0);
-            return;
-        }
-    }
-    if (!entry)
-        return;
-    // Most characters give nothing here: told by their readings' first two letters.
-    const quint32 initials = m_fuzzy ? entry->fuzzyInitials : entry->initials;
-    if (kind == Kind::Swapped) {
-        if (!(initials & typedBits(m_units[offset - 2])))
-            return;
-    } else if (kind == Kind::Slipped || !m_slips) {
-        if (!(initials & typedBits(m_units[offset])))
-            return;
-    } else {
-        const quint32 seconds = m_fuzzy ? entry->fuzzySeconds : entry->seconds;
-        const quint32 typed =
-            typedBits(m_units[offset]) | (offset + 1 < n ? typedBits(m_units[offset + 1]) : 0);
-        if (!((initials | seconds) & typed))
-            return;
-    }
-    // Without a slip to try, a reading must begin with the letter it is to spell.
-    const char32_t first = kind == Kind::Swapped            ? m_units[offset - 2]
-                           : kind == Kind::Clean && m_slips ? 0
-                                                            : m_units[offset];
-    const qsizetype end = entry->first + entry->count + (m_fuzzy ? entry->fuzzyCount : 0);
-    const bool slipping = kind == Kind::Clean && m_slips;
-    const bool fresh = slipping && offset == 0;
-    for (qsizetype r = entry->first; r < end; ++r) {
-        const PinyinReadings::Reading& reading = m_readings->reading(r);
-        if (first && !spells(first, reading.letters[0]))
-            continue;
-        // A run from here slips in its first reading only by one of these (slips()).
-        if (fresh && !spells(m_units[0], reading.letters[0]) &&
-            !(n > 1 && spells(m_units[1], reading.letters[0])) && !slipsFirst(reading))
-            continue;
-        const quint64 cost = (reading.rank ? of(RareReading) : 0) + (reading.fuzzy ? of(Fuzzy) : 0);
-        // A slip is looked for in a syllable typed whole, as a typo is made: one in an
-        // initial would find too many spellings that were never meant.
-        if (slipping)
-            slips(offset, reading.letters, reading.size, cost + of(Slip), move);
-        if (reading.size == 1) {
-            piece(kind, offset, reading.letters, 1, cost, move);
-            continue;
-        }
-        piece(kind, offset, reading.letters, 1, cost + of(Initial), move);
-        // zh, ch and sh are typed as one initial as often as z, c and s.
-        if (isRetroflexInitial(reading.letters, reading.size))
-            piece(kind, offset, reading.letters, 2, cost + of(Initial), move);
-        piece(kind, offset, reading.letters, reading.size, cost, move);
+    for (const quint16 syllable : syllables) {
+        edges.append({qint32(from), Edge{Edge::Syllable, step, qint32(to), syllable, cost}});
+        if (m_fuzzy)
+            for (const quint16 heard : m_readings->heardAs(syllable))
+                edges.append({qint32(from),
+                              Edge{Edge::Syllable, step, qint32(to), heard, cost + of(Fuzzy)}});
     }
 }
 
-template <typename Set>
-void PinyinMatcher::step(const Set& from, char32_t c, const PinyinReadings::Entry* entry,
-                         Set& to) const
+void PinyinMatcher::addInitialEdges(Unsorted& edges, qsizetype from, char32_t letter,
+                                    qsizetype next, Edge::Step step) const
 {
-    const auto move = [&](Kind kind, qsizetype offset, quint64) {
-        to.kinds[int(kind)].set(offset);
+    using namespace Closeness;
+    // Letters typed as initials most often mean a character each: zh, ch or sh read as
+    // one initial weighs more than its letters read as two (3 against 2), so that ywsh
+    // finds 一无所获 before the runs that read it as y, w, sh.
+    const auto add = [&](int initial, qsizetype to) {
+        const quint64 cost = of(Initial, to == next ? 1 : 3);
+        edges.append({qint32(from), Edge{Edge::Initial, step, qint32(to), quint32(initial), cost}});
+        if (const int heard = heardInitial(initial); m_fuzzy && heard >= 0)
+            edges.append({qint32(from),
+                          Edge{Edge::Initial, step, qint32(to), quint32(heard), cost + of(Fuzzy)}});
     };
-    from.kinds[0].forEach([&](qsizetype offset) { moves(Kind::Clean, offset, c, entry, move); });
+    if (!m_syllableEnds[next])
+        add(int(letter - 'a'), next);
+    const qsizetype end = m_runEnds[next - 1];
+    if ((letter == 'z' || letter == 'c' || letter == 's') && next < end && m_units[next] == 'h' &&
+        !m_syllableEnds[next + 1])
+        add(letter == 'z'   ? PinyinReadings::Zh
+            : letter == 'c' ? PinyinReadings::Ch
+                            : PinyinReadings::Sh,
+            next + 1);
+}
+
+void PinyinMatcher::addEdges(Unsorted& edges, qsizetype from) const
+{
+    using namespace Closeness;
+    const char32_t unit = m_units[from];
+    if (!isLetterUnit(unit)) {
+        edges.append({qint32(from), Edge{Edge::Character, Edge::Plain, qint32(from + 1), unit, 0}});
+        return;
+    }
+    const qsizetype end = m_runEnds[from];
+    const auto typed = [&](qsizetype start, qsizetype size) {
+        return std::span<const char32_t>(m_units.constData() + start, size_t(size));
+    };
+    for (qsizetype size = 1; size <= PinyinReadings::longestSyllable && from + size <= end;
+         ++size) {
+        addSyllableEdges(edges, from, from + size, m_readings->spelledBy(typed(from, size)),
+                         Edge::Plain, 0);
+        // Letters that are no syllable themselves may still be heard as one.
+        if (m_fuzzy) {
+            QByteArray letters;
+            for (const char32_t c : typed(from, size))
+                letters.append(char(c));
+            for (const quint16 heard : m_readings->heardAs(letters))
+                edges.append({qint32(from), Edge{Edge::Syllable, Edge::Plain, qint32(from + size),
+                                                 heard, of(Fuzzy)}});
+        }
+    }
+    // A syllable marked off is typed whole: its letters are never initials.
+    if (!m_syllableEnds[from])
+        addInitialEdges(edges, from, unit, from + 1, Edge::Plain);
     if (!m_slips)
         return;
-    from.kinds[1].forEach([&](qsizetype offset) { moves(Kind::Slipped, offset, c, entry, move); });
-    from.kinds[2].forEach([&](qsizetype offset) { moves(Kind::Swapped, offset, c, entry, move); });
+    for (qsizetype size = 1; size <= PinyinReadings::longestSyllable + 1 && from + size <= end;
+         ++size)
+        addSyllableEdges(edges, from, from + size, m_readings->oneSlipFrom(typed(from, size)),
+                         Edge::Slip, of(Slip));
+    // A syllable's last letter typed after the next one's first: what is left of that
+    // one is taken up by the edges addSwappedInEdges() adds.
+    QVarLengthArray<char32_t, PinyinReadings::longestSyllable> swapped;
+    for (qsizetype size = 1; size <= PinyinReadings::longestSyllable && from + size < end; ++size) {
+        swapped.clear();
+        for (const char32_t c : typed(from, size - 1))
+            swapped.append(c);
+        swapped.append(m_units[from + size]);
+        addSyllableEdges(edges, from, from + size + 1,
+                         m_readings->spelledBy({swapped.constData(), size_t(swapped.size())}),
+                         Edge::SwapOut, of(Slip));
+    }
 }
 
-template <typename Set> void PinyinMatcher::restart(Set& states) const
+void PinyinMatcher::addSwappedInEdges(Unsorted& edges, qsizetype from) const
 {
-    states.kinds[0].set(0);
-    // A first letter typed too many: the rest spelled from here on.
-    if (m_slips && isLetterUnit(m_units.first()))
-        states.kinds[1].set(1);
+    // The syllable after a swap begins with the letter typed two before here.
+    const char32_t letter = m_units[from - 2];
+    const qsizetype end = m_runEnds[from - 2];
+    QVarLengthArray<char32_t, PinyinReadings::longestSyllable> spelled{letter};
+    for (qsizetype to = from;; ++to) {
+        addSyllableEdges(edges, from, to,
+                         m_readings->spelledBy({spelled.constData(), size_t(spelled.size())}),
+                         Edge::SwapIn, 0);
+        if (to >= end || spelled.size() == PinyinReadings::longestSyllable)
+            break;
+        spelled.append(m_units[to]);
+    }
+    addInitialEdges(edges, from, letter, from, Edge::SwapIn);
 }
 
-bool PinyinMatcher::readingsStart(const PinyinReadings::Entry& entry) const
+void PinyinMatcher::sortEdges(Unsorted edges)
 {
-    const quint32 initials = m_fuzzy ? entry.fuzzyInitials : entry.initials;
-    if (initials & typedBits(m_units[0]))
-        return true;
-    if (!m_slips || m_units.size() < 2)
-        return false;
-    if (initials & typedBits(m_units[1]))
-        return true;
-    const quint32 seconds = m_fuzzy ? entry.fuzzySeconds : entry.seconds;
-    if (!(seconds & (typedBits(m_units[0]) | typedBits(m_units[1]))))
-        return false;
-    const qsizetype end = entry.first + entry.count + (m_fuzzy ? entry.fuzzyCount : 0);
-    for (qsizetype r = entry.first; r < end; ++r)
-        if (slipsFirst(m_readings->reading(r)))
-            return true;
-    return false;
-}
-
-bool PinyinMatcher::startsNothing(char32_t c, const PinyinReadings::Entry* entry) const
-{
-    // Most characters start no run: decided without the readings, by a table made
-    // for the keyword of the characters there were then.
-    const auto typedAsItself = [&](qsizetype unit) {
-        return unit < m_units.size() && !isLetterUnit(m_units[unit]) && c == m_units[unit];
-    };
-    if (typedAsItself(0) || (m_slips && typedAsItself(1)))
-        return false;
-    if (!entry)
-        return true;
-    if (entry->index < m_startable.size())
-        return !m_startable[entry->index];
-    return !readingsStart(*entry);
-}
-
-bool PinyinMatcher::slipsFirst(const PinyinReadings::Reading& reading) const
-{
-    return reading.size > 1 && (reading.tailKey == m_changedFirst[reading.size - 1] ||
-                                reading.tailKey == m_droppedFirst[reading.size - 1]);
-}
-
-template <typename Set> bool PinyinMatcher::matchesWith(std::span<const char32_t> text) const
-{
+    // By start; from each, the character's edge, the initials', then the syllables' by
+    // syllable.
+    std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) {
+        const bool aSyllable = a.second.accepts == Edge::Syllable;
+        const bool bSyllable = b.second.accepts == Edge::Syllable;
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second.accepts != b.second.accepts)
+            return a.second.accepts < b.second.accepts;
+        return aSyllable && a.second.value < b.second.value;
+    });
     const qsizetype n = m_units.size();
-    Set current(n), following(n);
-    restart(current);
-    const bool slipStarts = m_slips && isLetterUnit(m_units.first());
-    for (const char32_t c : text) {
-        const PinyinReadings::Entry* entry = m_readings->find(c);
-        const bool atStart =
-            current.kinds[0].isOnly(0) &&
-            (!m_slips || ((slipStarts ? current.kinds[1].isOnly(1) : current.kinds[1].isEmpty()) &&
-                          current.kinds[2].isEmpty()));
-        if (atStart && startsNothing(c, entry))
-            continue;
-        following.clear();
-        step(current, c, entry, following);
-        if (following.reached(n))
+    m_edgesFrom = QList<qint32>(n + 2, qint32(edges.size()));
+    m_syllablesFrom = QList<qint32>(n + 1, qint32(edges.size()));
+    m_edges.resize(edges.size());
+    for (qsizetype k = edges.size() - 1; k >= 0; --k) {
+        const qint32 from = edges[k].first;
+        m_edgesFrom[from] = qint32(k);
+        if (edges[k].second.accepts == Edge::Syllable)
+            m_syllablesFrom[from] = qint32(k);
+        m_edges[k] = edges[k].second;
+    }
+    // An offset without edges starts where the next one does.
+    for (qsizetype from = n; from >= 0; --from) {
+        m_edgesFrom[from] = std::min(m_edgesFrom[from], m_edgesFrom[from + 1]);
+        m_syllablesFrom[from] =
+            std::clamp(m_syllablesFrom[from], m_edgesFrom[from], m_edgesFrom[from + 1]);
+    }
+
+    // Which readings may begin a run: the edges from the start, and with a slip, those
+    // after a first letter typed too many.
+    const auto startsWith = [&](qsizetype from, bool slipped) {
+        for (qint32 k = m_edgesFrom[from]; k < m_edgesFrom[from + 1]; ++k) {
+            const Edge& edge = m_edges[k];
+            if (slipped && edge.step != Edge::Plain)
+                continue;
+            if (edge.accepts == Edge::Initial)
+                m_startInitials |= PinyinReadings::initialBit(int(edge.value));
+            else if (edge.accepts == Edge::Syllable)
+                m_startable[edge.value] = true;
+        }
+    };
+    const auto startCharacter = [&](qsizetype unit) {
+        return unit < n && !isLetterUnit(m_units[unit]) ? m_units[unit] : noCharacter;
+    };
+    m_startCharacters[0] = startCharacter(0);
+    if (m_slips && isLetterUnit(m_units[0]))
+        m_startCharacters[1] = startCharacter(1);
+    m_startable = QList<bool>(m_readings->syllableCount(), false);
+    startsWith(0, false);
+    if (m_slips && n > 1 && isLetterUnit(m_units[0]))
+        startsWith(1, true);
+    for (qsizetype id = 0; id < m_startable.size(); ++id)
+        if (m_readings->syllable(id).initials & m_startInitials)
+            m_startable[id] = true;
+    m_startableEntries = QList<bool>(m_readings->entryCount(), false);
+    for (qsizetype index = 0; index < m_startableEntries.size(); ++index)
+        m_startableEntries[index] = startableReading(m_readings->entry(index));
+
+    // What the edges from each offset accept, to pass most readings by at a glance.
+    m_setWords = (m_readings->syllableCount() + 63) / 64;
+    m_syllableSets = QList<quint64>((n + 1) * m_setWords, 0);
+    m_initialsFrom = QList<quint32>(n + 1, 0);
+    for (qsizetype from = 0; from <= n; ++from) {
+        for (qint32 k = m_edgesFrom[from]; k < m_edgesFrom[from + 1]; ++k) {
+            const Edge& edge = m_edges[k];
+            if (edge.accepts == Edge::Syllable)
+                m_syllableSets[from * m_setWords + edge.value / 64] |= quint64(1)
+                                                                       << (edge.value % 64);
+            else if (edge.accepts == Edge::Initial)
+                m_initialsFrom[from] |= PinyinReadings::initialBit(int(edge.value));
+        }
+    }
+}
+
+bool PinyinMatcher::startableReading(const PinyinReadings::Entry& entry) const
+{
+    for (qsizetype r = entry.first; r < entry.first + entry.count; ++r) {
+        const quint16 id = m_readings->reading(r).syllable;
+        if (id < m_startable.size() ? m_startable[id]
+                                    : bool(m_readings->syllable(id).initials & m_startInitials))
             return true;
-        restart(following);
-        std::swap(current, following);
     }
     return false;
+}
+
+bool PinyinMatcher::mayStart(char32_t c, const PinyinReadings::Entry* entry) const
+{
+    // Most characters start no run: told by a table made for the keyword of the
+    // characters there were then.
+    if (c == m_startCharacters[0] || c == m_startCharacters[1])
+        return true;
+    if (!entry)
+        return false;
+    return entry->index < m_startableEntries.size() ? m_startableEntries[entry->index]
+                                                    : startableReading(*entry);
 }
 
 bool PinyinMatcher::hasTheLetters(std::span<const char32_t> text) const
 {
-    // Every letter typed is spelled by a reading of some character of the run, but
-    // one that a slip added or changed: a text whose readings lack more is passed by
-    // without following a run through it, as four in five are.
-    quint32 missing = m_typedLetters;
+    // Every letter typed is spelled by a reading of some character of the run, but one
+    // that a slip added or changed: a text whose readings lack more is passed by without
+    // following a run through it, as four in five are.
+    quint32 missing = m_neededLetters;
+    if (!missing)
+        return true;
     for (const char32_t c : text) {
         if (const PinyinReadings::Entry* entry = m_readings->find(c)) {
-            missing &= ~(m_fuzzy ? entry->fuzzyLetters : entry->letters);
+            missing &= ~(m_fuzzy ? entry->heardLetters : entry->letters);
             if (!missing)
                 return true;
         }
@@ -529,87 +359,206 @@ bool PinyinMatcher::hasTheLetters(std::span<const char32_t> text) const
     return m_slips && (missing & (missing - 1)) == 0; // one letter, without a call to count bits
 }
 
+template <typename Reach>
+void PinyinMatcher::step(const Run& run, char32_t c, const PinyinReadings::Entry* entry,
+                         Reach&& reach) const
+{
+    using namespace Closeness;
+    const auto follow = [&](const Edge& edge, quint64 cost) {
+        Mode to = run.mode;
+        switch (edge.step) {
+        case Edge::Plain:
+            if (run.mode == Mode::Swapped)
+                return;
+            break;
+        case Edge::Slip:
+        case Edge::SwapOut:
+            if (run.mode != Mode::Clean)
+                return;
+            to = edge.step == Edge::Slip ? Mode::Slipped : Mode::Swapped;
+            break;
+        case Edge::SwapIn:
+            if (run.mode != Mode::Swapped)
+                return;
+            to = Mode::Slipped;
+            break;
+        }
+        reach(edge.to, to, run.cost + edge.cost + cost);
+    };
+    const auto rankCost = [](const PinyinReadings::Reading& reading) {
+        return reading.rank ? of(RareReading) : 0;
+    };
+    const qint32 syllables = m_syllablesFrom[run.offset];
+    const PinyinReadings::Reading* readings = entry ? &m_readings->reading(entry->first) : nullptr;
+    const qsizetype count = entry ? entry->count : 0;
+    // The initials the readings may be typed as, those here, each by its closest reading.
+    quint32 initials = 0;
+    for (qsizetype r = 0; r < count; ++r)
+        initials |= m_readings->syllable(readings[r].syllable).initials;
+    initials &= m_initialsFrom[run.offset];
+    qint32 k = m_edgesFrom[run.offset];
+    if (k < syllables && m_edges[k].accepts == Edge::Character) {
+        if (m_edges[k].value == c)
+            follow(m_edges[k], 0);
+        ++k;
+    }
+    for (; initials && k < syllables; ++k) {
+        const Edge& edge = m_edges[k];
+        const quint32 bit = PinyinReadings::initialBit(int(edge.value));
+        if (!(initials & bit))
+            continue;
+        quint64 best = none;
+        for (qsizetype r = 0; r < count; ++r)
+            if (m_readings->syllable(readings[r].syllable).initials & bit)
+                best = std::min(best, rankCost(readings[r]));
+        follow(edge, best);
+    }
+    const auto first = m_edges.cbegin() + syllables;
+    const auto last = m_edges.cbegin() + m_edgesFrom[run.offset + 1];
+    if (first == last)
+        return;
+    const quint64* set = m_syllableSets.constData() + run.offset * m_setWords;
+    for (qsizetype r = 0; r < count; ++r) {
+        const quint16 id = readings[r].syllable;
+        if (id >= m_setWords * 64 || !(set[id / 64] & (quint64(1) << (id % 64))))
+            continue;
+        const auto bySyllable = [](const Edge& edge, quint32 syllable) {
+            return edge.value < syllable;
+        };
+        for (auto it = std::lower_bound(first, last, quint32(id), bySyllable);
+             it != last && it->value == id; ++it)
+            follow(*it, rankCost(readings[r]));
+    }
+}
+
+bool PinyinMatcher::mayHold(std::span<const char32_t> text) const
+{
+    return !m_units.isEmpty() && m_readings && qsizetype(text.size()) >= m_fewestCharacters &&
+           hasTheLetters(text);
+}
+
+bool PinyinMatcher::walkText(std::span<const char32_t> text, Walk* walk) const
+{
+    // Without a walk to fill, the first run found is the answer, and where it starts
+    // does not matter: every start is one.
+    const bool firstRunOnly = !walk;
+    const qsizetype n = m_units.size();
+    const qsizetype length = qsizetype(text.size());
+    // Most texts hold no character a run may begin with: passed by before any set-up.
+    qsizetype first = 0;
+    while (first < length && !mayStart(text[first], m_readings->find(text[first])))
+        ++first;
+    if (first == length)
+        return false;
+    // The runs under way, a start's together and the starts in order; stepped a start at
+    // a time, so that where one start's runs meet in the same place, the closest is kept.
+    // QVarLengthArray gives its storage up on clear(): these keep it, and a count.
+    struct Runs {
+        QVarLengthArray<Run, 32> items;
+        qsizetype count = 0;
+        void add(const Run& run)
+        {
+            if (count == items.size())
+                items.append(run);
+            else
+                items[count] = run;
+            ++count;
+        }
+        const Run* begin() const { return items.constData(); }
+        const Run* end() const { return items.constData() + count; }
+    };
+    Runs buffers[2];
+    int now = 0;
+    const qsizetype places = 3 * (n + 1);
+    QVarLengthArray<quint32, 96> metIn;
+    QVarLengthArray<qint32, 96> metAt;
+    quint32 group = 0;
+    QVarLengthArray<bool, 96> ended;
+    for (qsizetype i = first; i < length; ++i) {
+        const char32_t c = text[i];
+        const PinyinReadings::Entry* entry = m_readings->find(c);
+        Runs& current = buffers[now];
+        Runs& next = buffers[1 - now];
+        if (mayStart(c, entry)) {
+            const qint32 start = firstRunOnly ? 0 : qint32(i);
+            current.add({start, 0, Mode::Clean, 0});
+            // A first letter typed too many: the rest spelled from the next.
+            if (m_slips && isLetterUnit(m_units[0]))
+                current.add({start, 1, Mode::Slipped, Closeness::of(Closeness::Slip)});
+        }
+        if (current.count == 0)
+            continue;
+        if (metIn.isEmpty()) {
+            metIn.resize(places);
+            std::fill(metIn.begin(), metIn.end(), 0);
+            metAt.resize(places);
+        }
+        next.count = 0;
+        qint32 start = -1;
+        for (const Run& run : current) {
+            if (run.start != start) {
+                ++group;
+                start = run.start;
+            }
+            step(run, c, entry, [&](qint32 to, Mode mode, quint64 cost) {
+                const qsizetype place = to * 3 + int(mode);
+                if (metIn[place] == group) {
+                    Run& met = next.items[metAt[place]];
+                    met.cost = std::min(met.cost, cost);
+                    return;
+                }
+                metIn[place] = group;
+                metAt[place] = qint32(next.count);
+                next.add({run.start, to, mode, cost});
+            });
+        }
+        for (const Run& run : next) {
+            if (run.offset != n || run.mode == Mode::Swapped)
+                continue;
+            if (firstRunOnly)
+                return true;
+            const bool starts = run.start == 0;
+            walk->closeness = std::min(
+                walk->closeness, run.cost + Closeness::position(starts, starts && i + 1 == length));
+            if (ended.isEmpty()) {
+                ended.resize(length);
+                std::fill(ended.begin(), ended.end(), false);
+            }
+            if (!ended[run.start]) {
+                ended[run.start] = true;
+                walk->runs.append({run.start, i + 1});
+            }
+        }
+        current.count = 0;
+        now = 1 - now;
+    }
+    if (walk)
+        std::sort(walk->runs.begin(), walk->runs.end());
+    return walk && walk->found();
+}
+
+PinyinMatcher::Walk PinyinMatcher::walk(std::span<const char32_t> text) const
+{
+    Walk walk;
+    if (mayHold(text))
+        walkText(text, &walk);
+    return walk;
+}
+
 bool PinyinMatcher::matches(std::span<const char32_t> text) const
 {
-    const qsizetype n = m_units.size();
-    if (n == 0 || !m_readings || !hasTheLetters(text))
-        return false;
-    return n < 64 ? matchesWith<States<SmallOffsets>>(text) : matchesWith<States<Offsets>>(text);
+    return mayHold(text) && walkText(text, nullptr);
 }
 
 quint64 PinyinMatcher::closeness(std::span<const char32_t> text) const
 {
-    const qsizetype n = m_units.size();
-    if (n == 0 || !m_readings)
-        return Closeness::none;
-    // The least cost of each state, for runs from the first character and for runs
-    // from a later one, which lie inside the half.
-    constexpr int kinds = 3;
-    const qsizetype width = n + 1;
-    QVarLengthArray<quint64, 2 * kinds * 32> current(2 * kinds * width, Closeness::none);
-    QVarLengthArray<quint64, 2 * kinds * 32> following(current.size(), Closeness::none);
-    const auto index = [&](int from, Kind kind, qsizetype offset) {
-        return (from * kinds + int(kind)) * width + offset;
-    };
-    const auto lower = [](quint64& cost, quint64 to) { cost = std::min(cost, to); };
-    quint64 best = Closeness::none;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int from = i == 0 ? 0 : 1;
-        lower(current[index(from, Kind::Clean, 0)], 0);
-        if (m_slips && isLetterUnit(m_units.first()))
-            lower(current[index(from, Kind::Slipped, 1)], Closeness::of(Closeness::Slip));
-        std::fill(following.begin(), following.end(), Closeness::none);
-        const PinyinReadings::Entry* entry = m_readings->find(text[i]);
-        for (int run = 0; run < 2; ++run) {
-            for (const Kind kind : {Kind::Clean, Kind::Slipped, Kind::Swapped}) {
-                for (qsizetype offset = 0; offset <= n; ++offset) {
-                    const quint64 cost = current[index(run, kind, offset)];
-                    if (cost == Closeness::none)
-                        continue;
-                    moves(kind, offset, text[i], entry,
-                          [&](Kind to, qsizetype reached, quint64 step) {
-                              lower(following[index(run, to, reached)], cost + step);
-                          });
-                }
-            }
-            const quint64 position =
-                Closeness::position(run == 0, run == 0 && i + 1 == text.size());
-            for (const Kind kind : {Kind::Clean, Kind::Slipped})
-                if (following[index(run, kind, n)] != Closeness::none)
-                    lower(best, following[index(run, kind, n)] + position);
-        }
-        std::swap(current, following);
-    }
-    return best;
-}
-
-template <typename Set> TextSpans PinyinMatcher::spansWith(const CodePoints& text) const
-{
-    const qsizetype n = m_units.size();
-    TextSpans spans;
-    Set current(n), following(n);
-    for (qsizetype start = 0; start < text.size(); ++start) {
-        current.clear();
-        restart(current);
-        for (qsizetype i = start; i < text.size(); ++i) {
-            following.clear();
-            step(current, text[i], m_readings->find(text[i]), following);
-            if (following.reached(n)) {
-                spans.append(text.span(start, i + 1));
-                break;
-            }
-            if (following.isEmpty())
-                break;
-            std::swap(current, following);
-        }
-    }
-    return mergedSpans(spans);
+    return walk(text).closeness;
 }
 
 TextSpans PinyinMatcher::spans(const CodePoints& text) const
 {
-    const qsizetype n = m_units.size();
-    if (n == 0 || !m_readings)
-        return {};
-    return n < 64 ? spansWith<States<SmallOffsets>>(text) : spansWith<States<Offsets>>(text);
+    TextSpans spans;
+    for (const auto& [start, end] : walk(text.points()).runs)
+        spans.append(text.span(start, end));
+    return mergedSpans(spans);
 }

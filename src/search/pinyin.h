@@ -1,81 +1,37 @@
 #pragma once
 
+#include "search/pinyinreadings.h"
 #include "search/text.h"
 
-#include <QHash>
 #include <QList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <optional>
 #include <span>
-#include <vector>
-
-// Each character's Mandarin readings: lower-case letters, ü written v; the first is
-// its common one. Beside them, the spellings fuzzy pinyin hears for them.
-class PinyinReadings
-{
-public:
-    // readings: separated by spaces, the common one first, as the embedded table holds them.
-    void insert(char32_t character, QStringView readings);
-    bool isEmpty() const { return m_entries.isEmpty(); }
-
-    struct Reading {
-        char letters[7] = {};
-        quint8 size = 0;
-        quint8 rank = 0;     // 0: the character's common reading; for a fuzzy one, its source's
-        bool fuzzy = false;  // heard so by fuzzy pinyin, not a reading itself
-        quint32 key = 0;     // the letters in one number: readings alike have one key
-        quint32 tailKey = 0; // the letters after the first, ü as u (spellingKey())
-    };
-    struct Entry {
-        // Bit n: a reading begins, or has its second letter, 'a' + n; the fuzzy ones
-        // count the fuzzy spellings too.
-        quint32 initials = 0, seconds = 0, fuzzyInitials = 0, fuzzySeconds = 0;
-        // Bit n: some reading holds the letter 'a' + n (a ü also counts as the u that
-        // may type it); the fuzzy ones count the fuzzy spellings too.
-        quint32 letters = 0, fuzzyLetters = 0;
-        qsizetype first = 0; // into reading(): the readings, then the fuzzy spellings
-        qsizetype count = 0;
-        qsizetype fuzzyCount = 0;
-        qsizetype index = 0; // of the entry itself, as entry() takes it
-    };
-    const Entry* find(char32_t character) const
-    {
-        const qint32 index =
-            character < m_plane0.size() ? m_plane0[character] : m_beyondPlane0.value(character, -1);
-        return index < 0 ? nullptr : &m_entries[index];
-    }
-    const Reading& reading(qsizetype index) const { return m_readings[index]; }
-    qsizetype entryCount() const { return m_entries.size(); }
-    const Entry& entry(qsizetype index) const { return m_entries[index]; }
-
-    // Letters in one number, ü as u, as a keyword may type them; 0 for none.
-    static quint32 spellingKey(std::span<const char32_t> letters);
-
-private:
-    std::vector<qint32> m_plane0; // by code point, most characters, found without hashing
-    QHash<char32_t, qint32> m_beyondPlane0;
-    QList<Entry> m_entries;
-    QList<Reading> m_readings;
-};
+#include <utility>
 
 // Whether some run of consecutive characters of a text spells a keyword typed in
 // pinyin: each character gives one of its readings whole, that reading's first
 // letter, or zh, ch or sh where the reading begins so; a character typed as itself
-// stands for itself. A typed u also stands for ü. Where the keyword marks a
-// syllable's end (an apostrophe, a hyphen, a space, a tone number), no reading runs
-// past it. A character without readings ends a run.
+// stands for itself. A typed u also stands for ü. A syllable the keyword marks off (an
+// apostrophe, a hyphen, a space, a tone number) is typed whole, and no reading runs
+// across the mark. A character without readings ends a run.
+//
+// The keyword is read once into the syllables each stretch of it may spell, every one
+// a syllable of the readings table; a walk over a text then follows the runs that
+// spell it, and gives whether one does, how close the closest is and where each lies.
 class PinyinMatcher
 {
 public:
     enum class Spelling {
         Exact,
-        // Also the spellings fuzzy pinyin hears: zh–z, ch–c, sh–s, n–l, f–h, an–ang,
+        // Also the syllables fuzzy pinyin hears: zh–z, ch–c, sh–s, n–l, f–h, an–ang,
         // en–eng, in–ing, ian–iang, uan–uang, each way.
         Fuzzy,
-        // Also a keyword one letter added, dropped, changed or two swapped away from a
-        // spelling that Fuzzy finds.
+        // Also a syllable typed one letter added, dropped, changed or two swapped away
+        // from one that Fuzzy finds, or two letters swapped across two syllables.
         OneSlip,
     };
 
@@ -87,6 +43,15 @@ public:
                                                     std::shared_ptr<const PinyinReadings> readings,
                                                     Spelling spelling = Spelling::Exact);
 
+    // Every run of a text that spells the keyword, in code points.
+    struct Walk {
+        quint64 closeness = Closeness::none; // the closest run's (Closeness)
+        // Each the shortest from its start, by start.
+        QVarLengthArray<std::pair<qsizetype, qsizetype>, 4> runs;
+        bool found() const { return !runs.isEmpty(); }
+    };
+    Walk walk(std::span<const char32_t> text) const;
+
     qsizetype letters() const { return m_letters; }
     bool matches(std::span<const char32_t> text) const;
     // How close the closest run that spells it is (Closeness); none where none does.
@@ -96,47 +61,73 @@ public:
 
 private:
     PinyinMatcher() = default;
-    // Where a run of the text can be in the keyword: spelled so far as typed, with its
-    // one slip, or with the last two letters swapped across two characters, the next
-    // to begin with the one before them.
-    enum class Kind { Clean, Slipped, Swapped };
 
-    template <typename Move>
-    void moves(Kind kind, qsizetype offset, char32_t c, const PinyinReadings::Entry* entry,
-               Move&& move) const;
-    template <typename Move>
-    void piece(Kind kind, qsizetype offset, const char* letters, qsizetype size, quint64 cost,
-               Move&& move) const;
-    template <typename Move>
-    void slips(qsizetype offset, const char* letters, qsizetype size, quint64 cost,
-               Move&& move) const;
-    bool spellsAt(qsizetype offset, const char* letters, qsizetype size) const;
-    // Over the states of each kind (Kind's order), as sets of offsets.
-    template <typename States>
-    void step(const States& from, char32_t c, const PinyinReadings::Entry* entry, States& to) const;
-    template <typename States> void restart(States& states) const;
-    template <typename States> bool matchesWith(std::span<const char32_t> text) const;
-    template <typename States> TextSpans spansWith(const CodePoints& text) const;
-    bool startsNothing(char32_t c, const PinyinReadings::Entry* entry) const;
-    bool readingsStart(const PinyinReadings::Entry& entry) const;
-    bool slipsFirst(const PinyinReadings::Reading& reading) const;
+    // Where a run stands in the keyword: spelled as typed so far, with its one slip, or
+    // inside two letters swapped across two syllables, the second yet to come.
+    enum class Mode : quint8 { Clean, Slipped, Swapped };
+    // A stretch of the keyword one character may spell.
+    struct Edge {
+        enum Accepts : quint8 { Character, Initial, Syllable }; // in the order edges are kept
+        enum Step : quint8 {
+            Plain,   // as typed, or heard by fuzzy pinyin
+            Slip,    // a syllable typed with one slip
+            SwapOut, // a syllable whose last letter is typed after the next one's first
+            SwapIn,  // the syllable after it, from the letter typed before
+        };
+        Accepts accepts = Character;
+        Step step = Plain;
+        qint32 to = 0;
+        quint32 value = 0; // the character, the syllable, or the initial
+        quint64 cost = 0;  // Closeness
+    };
+    struct Run {
+        qint32 start = 0;
+        qint32 offset = 0;
+        Mode mode = Mode::Clean;
+        quint64 cost = 0;
+    };
+
+    using Unsorted = QList<std::pair<qint32, Edge>>; // each edge after its start
+    void addEdges(Unsorted& edges, qsizetype from) const;
+    void addSwappedInEdges(Unsorted& edges, qsizetype from) const;
+    void addInitialEdges(Unsorted& edges, qsizetype from, char32_t letter, qsizetype next,
+                         Edge::Step step) const;
+    void addSyllableEdges(Unsorted& edges, qsizetype from, qsizetype to,
+                          const PinyinReadings::Syllables& syllables, Edge::Step step,
+                          quint64 cost) const;
+    void sortEdges(Unsorted edges);
+    bool mayHold(std::span<const char32_t> text) const;
+    bool walkText(std::span<const char32_t> text, Walk* walk) const;
+    template <typename Reach>
+    void step(const Run& run, char32_t c, const PinyinReadings::Entry* entry, Reach&& reach) const;
+    bool startableReading(const PinyinReadings::Entry& entry) const;
+    bool mayStart(char32_t c, const PinyinReadings::Entry* entry) const;
     bool hasTheLetters(std::span<const char32_t> text) const;
 
     // Lower-case letters (ü as v), and characters typed as themselves.
     QList<char32_t> m_units;
     QList<bool> m_syllableEnds; // before unit i, for i up to the number of units
-    // From each unit, the end of the letters a reading may span: up to a character
-    // typed as itself or a syllable's end.
-    QList<qsizetype> m_runEnds;
+    QList<qsizetype> m_runEnds; // from each unit, the end of the letters a syllable may span
     qsizetype m_letters = 0;
-    quint32 m_typedLetters = 0; // as bits, like an entry's letters
+    qsizetype m_fewestCharacters = 0; // that can spell it: a shorter text spells none
+    quint32 m_neededLetters = 0;      // as an entry's letters, folded as fuzzy pinyin hears
     bool m_fuzzy = false;
     bool m_slips = false;
-    // For a slip in a run's first reading: what the letters after a reading's first
-    // are, by its size, were the keyword to change that first letter or to drop it.
-    quint32 m_changedFirst[sizeof PinyinReadings::Reading::letters] = {};
-    quint32 m_droppedFirst[sizeof PinyinReadings::Reading::letters] = {};
-    // By entry: whether a character of its readings may begin a run.
+    // The edges from each offset: those of characters and initials, then those of
+    // syllables by syllable, so that a reading finds its own by a binary search.
+    QList<Edge> m_edges;
+    QList<qint32> m_edgesFrom;     // n + 2
+    QList<qint32> m_syllablesFrom; // n + 1
+    // Whether a reading of the syllable, a character of the entry, may begin a run.
     QList<bool> m_startable;
+    QList<bool> m_startableEntries;
+    // From each offset, the syllables its edges accept (a set of m_setWords words), and
+    // the initials.
+    QList<quint64> m_syllableSets;
+    qsizetype m_setWords = 0;
+    QList<quint32> m_initialsFrom;
+    quint32 m_startInitials = 0;
+    // Characters typed as themselves that may begin a run, or none beyond Unicode.
+    char32_t m_startCharacters[2] = {0xFFFFFFFF, 0xFFFFFFFF};
     std::shared_ptr<const PinyinReadings> m_readings;
 };
