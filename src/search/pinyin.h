@@ -18,7 +18,6 @@ class PinyinReadings
 public:
     // readings: separated by spaces, the common one first, as the embedded table holds them.
     void insert(char32_t character, QStringView readings);
-    bool isEmpty() const { return m_entries.isEmpty(); }
 
     struct Reading {
         char letters[7] = {};
