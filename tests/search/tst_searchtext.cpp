@@ -268,6 +268,9 @@ private Q_SLOTS:
         QTest::newRow("a slip in a keyword of 64 letters or more")
             << QStringLiteral("laohuu") + QStringLiteral("laohu").repeated(12) << slip
             << QStringLiteral("«%1»").arg(QStringLiteral("老虎").repeated(13));
+        QTest::newRow("a slip in a keyword of 64 letters or more, a syllable short")
+            << QStringLiteral("laohuu") + QStringLiteral("laohu").repeated(12) << slip
+            << QStringLiteral("老虎").repeated(12) + QStringLiteral("老");
     }
 
     void spellsWithSlack()
