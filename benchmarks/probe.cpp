@@ -3,7 +3,6 @@
 // one's size that draws Chinese text in a grid and labels but has no database.
 // Reports the moment of its first paint and of "ready" (every row in the model)
 // on stdout, quits, and reports its peak memory.
-#include "adoqueryprobe.h"
 #include "clock.h"
 #include "db/adoquery.h"
 #include "forms/application.h"
@@ -95,10 +94,11 @@ private:
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         m_cpuUs = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
-        if (!m_query || ADOQueryProbe::isComplete(*m_query))
-            ready();
-        else
-            connect(m_query, &ADOQuery::completed, this, &FirstPaint::ready);
+        // The window reads the rows it put off in a call it queued at this same frame;
+        // read here instead, they are read at the moment it would read them.
+        if (m_query)
+            m_query->fetchAll();
+        ready();
     }
 
     void ready()

@@ -1,21 +1,25 @@
-# Turns a sayings collection into the SQLite database a target carries as its
-# resource ":/MDB/_", the place the program looks for its embedded database.
+# Turns a sayings collection into the SQLite databases a target carries: the sayings
+# as its resource ":/MDB/_", the place the program looks for its embedded database,
+# and the search's tables as ":/MDB/search".
 function(vendarro_embed_collection target collection)
     get_filename_component(collection "${collection}" ABSOLUTE)
     set(db "${CMAKE_CURRENT_BINARY_DIR}/${target}_sayings/_")
+    set(search_db "${CMAKE_CURRENT_BINARY_DIR}/${target}_sayings/search")
     add_custom_command(
-        OUTPUT "${db}"
-        COMMAND vendarro-builddb "${collection}" "${db}" "${VENDARRO_UNIHAN_Readings}"
-                "${VENDARRO_UNIHAN_Variants}"
+        OUTPUT "${db}" "${search_db}"
+        COMMAND vendarro-builddb "${collection}" "${db}" "${search_db}"
+                "${VENDARRO_UNIHAN_Readings}" "${VENDARRO_UNIHAN_Variants}"
         DEPENDS vendarro-builddb "${collection}" "${VENDARRO_UNIHAN_Readings}"
                 "${VENDARRO_UNIHAN_Variants}"
         COMMENT "Building the sayings database for ${target}"
         VERBATIM)
     set_source_files_properties("${db}" PROPERTIES QT_RESOURCE_ALIAS "_" GENERATED TRUE)
-    # Stored uncompressed: the program copies it out at every start.
+    set_source_files_properties("${search_db}" PROPERTIES QT_RESOURCE_ALIAS "search" GENERATED TRUE)
+    # Stored uncompressed: the program copies the sayings out at every start, and the
+    # search reads its tables where they lie.
     qt_add_resources(${target} "${target}_sayings"
         PREFIX "/MDB"
         BASE "${CMAKE_CURRENT_BINARY_DIR}/${target}_sayings"
         OPTIONS -no-compress
-        FILES "${db}")
+        FILES "${db}" "${search_db}")
 endfunction()

@@ -1,12 +1,12 @@
 # Shared by ./run, ./test, ./bench and ./package: installs missing Debian packages, then
 # configures and builds one CMake preset. Meant to be sourced.
 
-# Build, run and test needs, all from Debian's packages. The program links libsqlite3;
-# Qt's SQLite driver and OpenCC with its tables only serve builddb, which writes the
-# database at build time.
+# Build, run and test needs, all from Debian's packages. The program and builddb, which
+# writes the databases at build time, link libsqlite3; OpenCC with its tables only
+# serves builddb.
 VENDARRO_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-base-dev-tools libsqlite3-dev qt6-translations-l10n libgl-dev
     fonts-arphic-uming unicode-data bzip2 libopencc-dev libopencc-data
 )
 # x11-utils and x11-xserver-utils read the caption and set a scaled desktop's

@@ -1,7 +1,5 @@
 #include "db/adoconnection.h"
 
-#include <sqlite3.h>
-
 namespace
 {
 // As long as a statement waits for another connection's lock before it fails.
@@ -26,25 +24,26 @@ bool ADOConnection::open()
     if (isOpen())
         return true;
     if (m_path.isEmpty()) {
-        m_lastError = DatabaseError(SQLITE_CANTOPEN, QStringLiteral("未设置数据库文件"));
+        m_lastError = Sqlite::cannotOpen(QStringLiteral("未设置数据库文件"));
         return false;
     }
     if (!m_database.open(m_path)) {
         m_lastError = m_database.lastError();
         return false;
     }
-    m_database.setBusyTimeout(busyTimeoutMs);
     // The file lies in memory already, in the system's cache; a page cache of the
     // engine's own would only hold a second copy of it. A scan reads the pages again
     // for about what copying them from that cache costs.
-    m_database.execute("PRAGMA cache_size=-64");
+    bool ready =
+        m_database.setBusyTimeout(busyTimeoutMs) && m_database.execute(u"PRAGMA cache_size=-64");
     for (const Function& function : std::as_const(m_functions))
-        if (!m_database.createFunction(function.name, function.arguments, function.function,
-                                       function.userData)) {
-            m_lastError = m_database.lastError();
-            m_database.close();
-            return false;
-        }
+        ready = ready && m_database.createFunction(function.name, function.arguments,
+                                                   function.function, function.userData);
+    if (!ready) {
+        m_lastError = m_database.lastError();
+        m_database.close();
+        return false;
+    }
     m_lastError = {};
     return true;
 }

@@ -3,8 +3,6 @@
 #include "db/adoconnection.h"
 #include "db/statements.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -380,7 +378,7 @@ bool ADOQuery::post(int row, int field, const QVariant& value)
         if (m_fields.at(index).name == Statements::keyField)
             key = index;
     if (!m_active || !ensureCell(row, field) || key < 0) {
-        m_lastError = DatabaseError(SQLITE_MISUSE, QStringLiteral("该记录不能修改"));
+        m_lastError = Sqlite::misuse(QStringLiteral("该记录不能修改"));
         return false;
     }
     // The field's name comes from the result itself, never from what the user typed.

@@ -49,7 +49,6 @@ public:
     void fetchAll(); // reads any rows an open put off
 
     int recordCount() const { return m_rows; }
-    bool isEmpty() const { return m_rows == 0; } // end of data right after opening
     int fieldCount() const { return int(m_fields.size()); }
     QString fieldName(int field) const;
     QVariant value(int row, int field) const;
@@ -74,10 +73,6 @@ Q_SIGNALS:
     void completed();
 
 private:
-    // Tests and the benchmark look at whether rows are still put off; the program
-    // needs only that any row it asks for is there.
-    friend struct ADOQueryProbe;
-
     // One field of the snapshot, column by column: a cell per row, and the bytes of
     // all its rows' text (UTF-8, as the engine keeps it) and blobs in one buffer, so
     // that thousands of rows cost a few allocations rather than one or more per

@@ -93,9 +93,14 @@ bool DataSource::setData(const QModelIndex& index, const QVariant& value, int ro
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
         return false;
     const int field = index.column() + firstShownField;
-    if (m_query->text(index.row(), field) == value.toString())
+    // An emptied cell holds an empty text, whether the editor gives an empty or a null
+    // one: NULL would be a half with no value, which no edit means.
+    QString text = value.toString();
+    if (text.isNull())
+        text = QStringLiteral("");
+    if (m_query->text(index.row(), field) == text)
         return true;
-    if (!m_query->post(index.row(), field, value.toString())) {
+    if (!m_query->post(index.row(), field, text)) {
         Q_EMIT postFailed(m_query->lastError());
         return false;
     }

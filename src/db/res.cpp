@@ -63,3 +63,16 @@ bool writeEmbeddedDatabase(const QString& fileName, QString* errorString)
 {
     return ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), fileName, errorString);
 }
+
+QByteArrayView embeddedSearchTables()
+{
+    const QResource resource(QStringLiteral(":/MDB/search"));
+    if (!resource.isValid() || !resource.data())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArrayView(reinterpret_cast<const char*>(resource.data()),
+                              qsizetype(resource.size()));
+    // Unpacked once, for the run, where a build compressed it after all.
+    static const QByteArray unpacked = resource.uncompressedData();
+    return unpacked;
+}

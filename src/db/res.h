@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Writes the embedded resource of the given type and name (":/TYPE/name", type
@@ -12,3 +13,7 @@ bool ExtractResourceToFile(const QString& resourceName, const QString& resourceT
 // Writes the sayings database the build embeds (resource "_" of type "MDB") to
 // fileName, as ExtractResourceToFile does.
 bool writeEmbeddedDatabase(const QString& fileName, QString* errorString = nullptr);
+
+// The search's tables the build embeds (resource "search" of type "MDB"), as a
+// database file's bytes, where they lie in the program; empty when missing.
+QByteArrayView embeddedSearchTables();

@@ -70,8 +70,9 @@ void keywordMatch(sqlite3_context* context, int, sqlite3_value** arguments)
 
 } // namespace
 
-SayingSearch::SayingSearch(ADOConnection* connection, ADOQuery* query, QObject* parent)
-    : QObject(parent), m_connection(connection), m_query(query)
+SayingSearch::SayingSearch(ADOConnection* connection, ADOQuery* query, QByteArrayView tables,
+                           QObject* parent)
+    : QObject(parent), m_connection(connection), m_query(query), m_tablesImage(tables)
 {
     connection->addFunction(matchFunction, 4, keywordMatch);
     // Whatever replaces the rows, the marks of the last search no longer belong to them.
@@ -83,13 +84,17 @@ bool SayingSearch::readTables()
     // Once: the tables do not change while the program runs.
     if (m_tables)
         return true;
+    if (!m_tablesDatabase.isOpen() && !m_tablesDatabase.openImage(m_tablesImage)) {
+        m_lastError = m_tablesDatabase.lastError();
+        return false;
+    }
     auto readings = std::make_shared<PinyinReadings>();
     SimplifiedForms simplified;
     auto puns = std::make_shared<PunReadings>();
     const auto read = [this](QStringView statement, auto take) {
         Sqlite::Statement query;
-        if (!m_connection->prepare(query, statement)) {
-            m_lastError = m_connection->lastError();
+        if (!query.prepare(m_tablesDatabase, statement)) {
+            m_lastError = query.lastError();
             return false;
         }
         Sqlite::Statement::Step step;
@@ -128,8 +133,8 @@ bool SayingSearch::readKeywordCharacters(const QString& keyword)
     if (unknown.isEmpty())
         return true;
     Sqlite::Statement lookup;
-    if (!m_connection->prepare(lookup, Statements::otherReadings)) {
-        m_lastError = m_connection->lastError();
+    if (!lookup.prepare(m_tablesDatabase, Statements::otherReadings)) {
+        m_lastError = lookup.lastError();
         return false;
     }
     for (const char32_t c : std::as_const(unknown)) {

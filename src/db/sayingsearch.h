@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/databaseerror.h"
+#include "db/sqlite.h"
 #include "search/keywordrules.h"
 
 #include <QObject>
@@ -19,7 +20,10 @@ class SayingSearch : public QObject
 {
     Q_OBJECT
 public:
-    SayingSearch(ADOConnection* connection, ADOQuery* query, QObject* parent = nullptr);
+    // tables: the search's tables, a database file's bytes, kept unchanged for as long
+    // as the search lives; they are read where they lie, never copied out.
+    SayingSearch(ADOConnection* connection, ADOQuery* query, QByteArrayView tables,
+                 QObject* parent = nullptr);
 
     // false, with lastError(), when the engine fails; found() then is 0.
     bool find(const QString& keyword);
@@ -43,6 +47,8 @@ private:
 
     ADOConnection* m_connection;
     ADOQuery* m_query;
+    QByteArrayView m_tablesImage;
+    Sqlite::Database m_tablesDatabase; // over m_tablesImage, once the tables are read
     std::optional<SearchTables> m_tables;
     std::shared_ptr<PinyinReadings> m_readings; // the tables', which keywords add to
     QSet<char32_t> m_unread;                    // characters without readings

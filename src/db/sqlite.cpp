@@ -36,13 +36,23 @@ bool holdsNoStatement(sqlite3* connection, const char* text, int size)
     return status == SQLITE_OK && !statement;
 }
 
-// What a statement says once its connection has gone, or when it had none open.
+// What a call says once its connection has gone, or when it had none open.
 DatabaseError connectionClosed()
 {
-    return DatabaseError(SQLITE_MISUSE, QStringLiteral("the connection is closed"));
+    return misuse(QStringLiteral("the connection is closed"));
 }
 
 } // namespace
+
+DatabaseError misuse(const QString& text)
+{
+    return DatabaseError(SQLITE_MISUSE, text);
+}
+
+DatabaseError cannotOpen(const QString& text)
+{
+    return DatabaseError(SQLITE_CANTOPEN, text);
+}
 
 Type typeOf(const QVariant& value)
 {
@@ -65,14 +75,34 @@ Type typeOf(const QVariant& value)
     }
 }
 
-bool Database::open(const QString& path)
+bool Database::open(const QString& path, OpenMode mode)
 {
     close();
-    // No SQLITE_OPEN_CREATE: the engine would otherwise make an empty database.
-    const int status =
-        sqlite3_open_v2(path.toUtf8().constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr);
+    // Without SQLITE_OPEN_CREATE a missing file fails rather than becoming an empty database.
+    const int flags =
+        SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int status = sqlite3_open_v2(path.toUtf8().constData(), &m_handle, flags, nullptr);
     if (m_handle)
         sqlite3_extended_result_codes(m_handle, 1);
+    if (!succeeded(status, m_handle, m_lastError)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Database::openImage(QByteArrayView image)
+{
+    close();
+    int status = sqlite3_open_v2(":memory:", &m_handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (m_handle)
+        sqlite3_extended_result_codes(m_handle, 1);
+    // Read-only, neither freed nor grown by the engine: it reads the bytes in place,
+    // and a write fails rather than touch them.
+    if (status == SQLITE_OK)
+        status = sqlite3_deserialize(
+            m_handle, "main", reinterpret_cast<unsigned char*>(const_cast<char*>(image.data())),
+            sqlite3_int64(image.size()), sqlite3_int64(image.size()), SQLITE_DESERIALIZE_READONLY);
     if (!succeeded(status, m_handle, m_lastError)) {
         close();
         return false;
@@ -93,19 +123,33 @@ void Database::close()
     sqlite3_close_v2(std::exchange(m_handle, nullptr));
 }
 
-bool Database::execute(const char* sql)
+bool Database::execute(QStringView sql)
 {
-    return succeeded(sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr), m_handle, m_lastError);
+    Statement statement;
+    Statement::Step step = Statement::Step::Failed;
+    if (statement.prepare(*this, sql))
+        while ((step = statement.step()) == Statement::Step::Row) {
+        }
+    m_lastError = statement.lastError();
+    return step == Statement::Step::Done;
 }
 
-void Database::setBusyTimeout(int milliseconds)
+bool Database::setBusyTimeout(int milliseconds)
 {
-    sqlite3_busy_timeout(m_handle, milliseconds);
+    if (!m_handle) {
+        m_lastError = connectionClosed();
+        return false;
+    }
+    return succeeded(sqlite3_busy_timeout(m_handle, milliseconds), m_handle, m_lastError);
 }
 
 bool Database::createFunction(const char* name, int arguments, ScalarFunction function,
                               void* userData)
 {
+    if (!m_handle) {
+        m_lastError = connectionClosed();
+        return false;
+    }
     // Not deterministic: the search's function keeps what it found, and its answer
     // depends on what it found before. Direct only: no schema object may call it.
     return succeeded(sqlite3_create_function_v2(m_handle, name, arguments,
@@ -131,11 +175,12 @@ bool Statement::prepare(Database& database, QStringView sql)
         !holdsNoStatement(database.m_handle, tail, int(text.constData() + text.size() - tail));
     if (more || !m_statement) {
         sqlite3_finalize(std::exchange(m_statement, nullptr));
-        m_lastError = DatabaseError(SQLITE_MISUSE, more ? QStringLiteral("more than one statement")
-                                                        : QStringLiteral("no statement"));
+        m_lastError = misuse(more ? QStringLiteral("more than one statement")
+                                  : QStringLiteral("no statement"));
         return false;
     }
     m_database = &database;
+    m_done = false;
     database.m_statements.append(this);
     return true;
 }
@@ -153,7 +198,7 @@ bool Statement::ready()
         return true;
     // A failed prepare or a closed connection has said why already.
     if (!m_lastError.isValid())
-        m_lastError = DatabaseError(SQLITE_MISUSE, QStringLiteral("no statement prepared"));
+        m_lastError = misuse(QStringLiteral("no statement prepared"));
     return false;
 }
 
@@ -168,6 +213,7 @@ bool Statement::reset()
         return false;
     // Its answer repeats the last step's failure, which was reported then.
     sqlite3_reset(m_statement);
+    m_done = false;
     return check(sqlite3_clear_bindings(m_statement));
 }
 
@@ -197,11 +243,6 @@ bool Statement::bindText(int position, QStringView text)
     const QByteArray utf8 = text.toUtf8();
     return check(sqlite3_bind_text64(m_statement, position, utf8.constData(),
                                      sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8));
-}
-
-bool Statement::bindInteger(int position, qint64 value)
-{
-    return ready() && check(sqlite3_bind_int64(m_statement, position, value));
 }
 
 bool Statement::bindPointer(int position, const void* pointer, const char* type)
@@ -236,10 +277,14 @@ Statement::Step Statement::step()
 {
     if (!ready())
         return Step::Failed;
+    // The engine would run the statement again from its start.
+    if (m_done)
+        return Step::Done;
     const int status = sqlite3_step(m_statement);
     if (!check(status == SQLITE_ROW || status == SQLITE_DONE ? SQLITE_OK : status))
         return Step::Failed;
-    return status == SQLITE_ROW ? Step::Row : Step::Done;
+    m_done = status == SQLITE_DONE;
+    return m_done ? Step::Done : Step::Row;
 }
 
 int Statement::columnCount() const

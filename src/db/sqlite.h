@@ -27,6 +27,11 @@ enum class Type : quint8 { Null, Integer, Real, Text, Blob };
 // else as its text.
 Type typeOf(const QVariant& value);
 
+// Errors the db layer raises itself, with the engine's code nearest in meaning.
+DatabaseError misuse(const QString& text); // a call that cannot be made
+DatabaseError cannotOpen(const QString& text);
+
+// Every call on a connection that is not open fails with "the connection is closed".
 class Database
 {
 public:
@@ -35,16 +40,23 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // An existing file, read-write: a missing one is an error, never a new database.
-    bool open(const QString& path);
+    enum class OpenMode { Existing, CreateIfMissing };
+    // A file, read-write; unless asked to make one, a missing file is an error, never
+    // a new database.
+    bool open(const QString& path, OpenMode mode = OpenMode::Existing);
+    // A whole database file's bytes, read-only and read where they lie: the caller
+    // keeps them unchanged while the connection is open.
+    bool openImage(QByteArrayView image);
     // Closes at once, whatever is still prepared on the connection: those statements
     // are finalized with it, so the file is let go, and fail from then on.
     void close();
     bool isOpen() const { return m_handle != nullptr; }
 
-    bool execute(const char* sql);
+    // One statement, as Statement::prepare takes it, run to its end; its rows are
+    // dropped.
+    bool execute(QStringView sql);
     // How long a statement waits for another connection's lock before it fails.
-    void setBusyTimeout(int milliseconds);
+    bool setBusyTimeout(int milliseconds);
 
     using ScalarFunction = void (*)(sqlite3_context*, int, sqlite3_value**);
     // A function of the connection's SQL, deterministic, of UTF-8 text; a negative
@@ -85,14 +97,14 @@ public:
     int parameterCount() const;
     // Values for the parameters by position, from the first; one for each.
     bool bindAll(const QStringList& values);
-    bool bindText(int position, QStringView text); // a null text binds NULL
-    bool bindInteger(int position, qint64 value);
+    bool bindText(int position, QStringView text);       // a null text binds NULL
     bool bindValue(int position, const QVariant& value); // as typeOf() says
     // An object of the caller's for a function of the connection's SQL, which takes it
     // back by the same type name; SQL text can never make one. The caller keeps it
     // alive until the statement is reset.
     bool bindPointer(int position, const void* pointer, const char* type);
 
+    // Once it has said Done, it says so again until a reset, rather than run anew.
     Step step();
 
     // The row the last step gave; without one, no columns and no values.
@@ -115,6 +127,7 @@ private:
 
     sqlite3_stmt* m_statement = nullptr;
     Database* m_database = nullptr; // while m_statement is prepared on it
+    bool m_done = false;            // stepped to its end since the last reset
     DatabaseError m_lastError;
 };
 

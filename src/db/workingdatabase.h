@@ -2,6 +2,7 @@
 
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
+#include "db/res.h"
 #include "db/sayingsearch.h"
 
 #include <QObject>
@@ -42,6 +43,6 @@ private:
     // they are found in the window's tree.
     ADOConnection m_connection{this};
     ADOQuery m_query{&m_connection, this};
-    SayingSearch m_search{&m_connection, &m_query, this};
+    SayingSearch m_search{&m_connection, &m_query, embeddedSearchTables(), this};
     QString m_errorString;
 };

@@ -26,7 +26,6 @@ public:
 
     // readings: separated by spaces, the common one first, as the embedded table holds them.
     void insert(char32_t character, QStringView readings);
-    bool isEmpty() const { return m_entries.isEmpty(); }
 
     struct Reading {
         quint32 key = 0;      // the letters in one number: readings alike have one key

@@ -1,10 +1,8 @@
 // The build-time tool that turns a collection into the embedded database.
+#include "db/sqlite.h"
+
 #include <QCryptographicHash>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +22,12 @@ private:
         return path;
     }
 
+    // Where build() has the tool write the search's tables for a database.
+    static QString searchOf(const QString& database)
+    {
+        return database + QStringLiteral(".search");
+    }
+
     // Runs the tool; returns its exit code and leaves its error output in stderrText.
     // The Unihan files default to the small fixture.
     int build(const QString& collection, const QString& output, QString* stderrText = nullptr,
@@ -31,7 +35,8 @@ private:
               const QString& variants = QStringLiteral(UNIHAN_FIXTURE "/Unihan_Variants.txt"))
     {
         QProcess tool;
-        tool.start(QStringLiteral(BUILDDB_PATH), {collection, output, readings, variants});
+        tool.start(QStringLiteral(BUILDDB_PATH),
+                   {collection, output, searchOf(output), readings, variants});
         if (!tool.waitForFinished(60000))
             return -1;
         if (stderrText)
@@ -44,21 +49,16 @@ private:
          const QString& select = QStringLiteral("SELECT 编号, 标题, 内容 FROM data ORDER BY 编号"))
     {
         QList<QStringList> result;
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-            db.setDatabaseName(database);
-            if (db.open()) {
-                QSqlQuery query(select, db);
-                while (query.next()) {
-                    QStringList row;
-                    for (int i = 0; i < query.record().count(); ++i)
-                        row.append(query.value(i).toString());
-                    result.append(row);
-                }
-            }
+        Sqlite::Database db;
+        Sqlite::Statement query;
+        if (!db.open(database) || !query.prepare(db, select))
+            return {{query.lastError().text()}};
+        while (query.step() == Sqlite::Statement::Step::Row) {
+            QStringList row;
+            for (int i = 0; i < query.columnCount(); ++i)
+                row.append(QString::fromUtf8(query.columnText(i)));
+            result.append(row);
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("check"));
         return result;
     }
 
@@ -111,32 +111,29 @@ private Q_SLOTS:
         QCOMPARE(build(tsv, second), 0);
         QVERIFY(!digest(first).isEmpty());
         QCOMPARE(digest(first), digest(second));
+        QVERIFY(!digest(searchOf(first)).isEmpty());
+        QCOMPARE(digest(searchOf(first)), digest(searchOf(second)));
     }
 
     void schemaHasTheNamedIndexesAndLimits()
     {
         const QString db = m_dir.filePath(QStringLiteral("schema.db"));
         QCOMPARE(build(QStringLiteral(STARTER_COLLECTION), db), 0);
-        {
-            QSqlDatabase con =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("schema"));
-            con.setDatabaseName(db);
-            QVERIFY(con.open());
-            QSqlQuery query(con);
-            QVERIFY(query.exec(QStringLiteral(
-                "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
-            QStringList names;
-            while (query.next())
-                names.append(query.value(0).toString());
-            QCOMPARE(names, QStringList({"ID", "key", "key1"}));
+        const QString names = QStringLiteral("SELECT name FROM sqlite_master WHERE type = '%1' "
+                                             "ORDER BY name");
+        QCOMPARE(rows(db, names.arg(u"index")), (QList<QStringList>{{"ID"}, {"key"}, {"key1"}}));
+        // What a user may change, apart from what the search only ever reads.
+        QCOMPARE(rows(db, names.arg(u"table")), QList<QStringList>{{"data"}});
+        QCOMPARE(rows(searchOf(db), names.arg(u"table")),
+                 (QList<QStringList>{{"other_readings"}, {"puns"}, {"readings"}, {"simplified"}}));
 
-            QVERIFY(query.exec(QStringLiteral("UPDATE data SET 内容 = '%1' WHERE 编号 = 1")
-                                   .arg(QString(80, QChar(0x4E00)))));
-            QVERIFY(!query.exec(QStringLiteral("UPDATE data SET 标题 = '%1' WHERE 编号 = 1")
-                                    .arg(QString(81, QChar(0x4E00)))));
-            QVERIFY(query.lastError().databaseText().contains(QStringLiteral("CHECK")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("schema"));
+        Sqlite::Database con;
+        QVERIFY(con.open(db));
+        QVERIFY(con.execute(QStringLiteral("UPDATE data SET 内容 = '%1' WHERE 编号 = 1")
+                                .arg(QString(80, QChar(0x4E00)))));
+        QVERIFY(!con.execute(QStringLiteral("UPDATE data SET 标题 = '%1' WHERE 编号 = 1")
+                                 .arg(QString(81, QChar(0x4E00)))));
+        QVERIFY(con.lastError().text().contains(QStringLiteral("CHECK")));
     }
 
     void searchTablesFromUnihan()
@@ -155,18 +152,19 @@ private Q_SLOTS:
                                              {"行", "xing hang"},
                                              {"长", "zhang chang"},
                                              {QString::fromUcs4(U"\U00020000", 1), "he"}};
-        QCOMPARE(rows(db, QStringLiteral("SELECT hanzi, pinyin FROM readings ORDER BY hanzi")),
-                 readings);
+        QCOMPARE(
+            rows(searchOf(db), QStringLiteral("SELECT hanzi, pinyin FROM readings ORDER BY hanzi")),
+            readings);
         const QList<QStringList> otherReadings = {{"鏡", "jing"}};
-        QCOMPARE(rows(db, QStringLiteral("SELECT hanzi, pinyin FROM other_readings")),
+        QCOMPARE(rows(searchOf(db), QStringLiteral("SELECT hanzi, pinyin FROM other_readings")),
                  otherReadings);
         const QList<QStringList> puns = {{"照旧（舅）", "照舅"}};
-        QCOMPARE(rows(db, QStringLiteral("SELECT 内容, 谐音 FROM puns")), puns);
+        QCOMPARE(rows(searchOf(db), QStringLiteral("SELECT 内容, 谐音 FROM puns")), puns);
         const QList<QStringList> simplified = {
             {"乾", "干"}, {"鏡", "镜"}, {"長", "长"}, {"顯", "显"}};
-        QCOMPARE(
-            rows(db, QStringLiteral("SELECT hanzi, simplified FROM simplified ORDER BY hanzi")),
-            simplified);
+        QCOMPARE(rows(searchOf(db),
+                      QStringLiteral("SELECT hanzi, simplified FROM simplified ORDER BY hanzi")),
+                 simplified);
     }
 
     // Each character's fold, over a Unihan that lists them with their real entries
@@ -224,7 +222,7 @@ private Q_SLOTS:
         const QList<QStringList> expected =
             simplified.isEmpty() ? QList<QStringList>() : QList<QStringList>{{simplified}};
         QCOMPARE(
-            rows(db,
+            rows(searchOf(db),
                  QStringLiteral("SELECT simplified FROM simplified WHERE hanzi = '%1'").arg(hanzi)),
             expected);
     }
@@ -240,10 +238,12 @@ private Q_SLOTS:
             {"吕", "lv"},         {"女", "nv ru"},          {"江", "jiang"},
             {"绿", "lv lu"},      {"行", "xing hang heng"}, {"银", "yin"},
             {"长", "zhang chang"}};
-        QCOMPARE(rows(db, QStringLiteral("SELECT hanzi, pinyin FROM readings ORDER BY hanzi")),
-                 readings);
+        QCOMPARE(
+            rows(searchOf(db), QStringLiteral("SELECT hanzi, pinyin FROM readings ORDER BY hanzi")),
+            readings);
         const QList<QStringList> simplified = {{"显"}};
-        QCOMPARE(rows(db, QStringLiteral("SELECT simplified FROM simplified WHERE hanzi = '顯'")),
+        QCOMPARE(rows(searchOf(db),
+                      QStringLiteral("SELECT simplified FROM simplified WHERE hanzi = '顯'")),
                  simplified);
     }
 
@@ -312,6 +312,7 @@ private Q_SLOTS:
         QCOMPARE(build(write(name, content), output, &errors), 1);
         QVERIFY2(errors.contains(complaint), qPrintable(errors));
         QVERIFY(!QFileInfo::exists(output));
+        QVERIFY(!QFileInfo::exists(searchOf(output)));
     }
 };
 

@@ -1,4 +1,5 @@
 // The database layer on its own: extraction, connection, result set, model.
+#include "databasefile.h"
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
 #include "db/datasource.h"
@@ -22,7 +23,7 @@ private:
     struct Opened {
         ADOConnection connection;
         ADOQuery query{&connection};
-        SayingSearch search{&connection, &query};
+        SayingSearch search{&connection, &query, embeddedSearchTables()};
     };
     template <typename Fixture = Opened> std::unique_ptr<Fixture> openFixture()
     {
@@ -114,8 +115,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyword"); // null: every saying
         QTest::newRow("every saying") << QString();
         QTest::newRow("matching") << "黄连";
-        QTest::newRow("matching a keyword past the engine's limit")
-            << QString(20000, QChar(0x8BDD));
+        QTest::newRow("matching a keyword no half can hold") << QString(20000, QChar(0x8BDD));
     }
 
     void engineErrorKeepsItsCodeAndText()
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(opened);
         Sqlite::Database aside;
         QVERIFY(aside.open(m_dir->filePath(QStringLiteral("_.db"))));
-        QVERIFY(aside.execute("DROP TABLE data"));
+        QVERIFY(aside.execute(u"DROP TABLE data"));
         ADOQuery& query = opened->query;
         const bool done = keyword.isNull() ? query.openAllSayings() : opened->search.find(keyword);
         QVERIFY(!done);
@@ -144,9 +144,7 @@ private Q_SLOTS:
         QTest::newRow("in the second half") << "苦" << 2;
         QTest::newRow("wildcards of the keyword") << "外%笼" << 1;
         QTest::newRow("none") << "没有这个" << 0;
-        // The engine refuses a pattern past its limit; such a keyword finds nothing.
-        QTest::newRow("pattern at the engine's limit") << QString(16666, QChar(0x8BDD)) << 0;
-        QTest::newRow("pattern past the engine's limit") << QString(16667, QChar(0x8BDD)) << 0;
+        QTest::newRow("longer than any half") << QString(20000, QChar(0x8BDD)) << 0;
     }
 
     void matchingCountsTheSayingsFound()
@@ -256,13 +254,68 @@ private Q_SLOTS:
         QCOMPARE(listed->model.headerData(1, Qt::Vertical).toString(), QStringLiteral("▶"));
     }
 
+    // An emptied cell holds an empty text, whichever empty text the editor gives: the
+    // search and the detail then meet a half like any other, never a missing one.
+    void editIsPostedToTheDatabase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("new text") << QStringLiteral("改过的");
+        QTest::newRow("emptied, an empty text") << QStringLiteral("");
+        QTest::newRow("emptied, a null text") << QString();
+    }
+
     void editIsPostedToTheDatabase()
     {
+        QFETCH(QString, typed);
         auto listed = listFixture();
         QVERIFY(listed);
-        QVERIFY(listed->model.setData(listed->model.index(1, 1), QStringLiteral("改过的")));
+        QVERIFY(listed->model.setData(listed->model.index(1, 1), typed));
         QVERIFY(listed->query.openAllSayings()); // a fresh look at the database
-        QCOMPARE(listed->query.text(1, 2), QStringLiteral("改过的"));
+        QCOMPARE(listed->query.text(1, 2), typed);
+        Sqlite::Database db;
+        Sqlite::Statement stored;
+        QVERIFY(db.open(m_dir->filePath(QStringLiteral("_.db"))));
+        QVERIFY(stored.prepare(db, u"select typeof(内容) from data where 编号 = ?1"));
+        QVERIFY(stored.bindValue(1, listed->query.value(1, 0)));
+        QCOMPARE(stored.step(), Sqlite::Statement::Step::Row);
+        QCOMPARE(stored.columnText(0), QByteArrayView("text"));
+    }
+
+    // A search over a working copy that has changed since the search's tables were
+    // made: the halves as they are now, read afresh, whatever the result set kept.
+    void searchAfterAnEdit_data()
+    {
+        QTest::addColumn<QString>("edited"); // 内容's new text, null for NULL
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("found"); // the one saying, as 标题/内容
+        QTest::newRow("a half that is NULL, found by the other")
+            << QString() << QStringLiteral("外甥") << QStringLiteral("外甥打灯笼/");
+        // Edited in the grid while the found list shows and the full list is kept.
+        QTest::newRow("a punch line edited, with a character new to it")
+            << QStringLiteral("鑫光（舅）") << QStringLiteral("鑫光")
+            << QStringLiteral("外甥打灯笼/鑫光（舅）");
+    }
+
+    void searchAfterAnEdit()
+    {
+        QFETCH(QString, edited);
+        QFETCH(QString, keyword);
+        QFETCH(QString, found);
+        auto listed = listFixture();
+        QVERIFY(listed);
+        if (edited.isNull()) {
+            listed->connection.close();
+            QVERIFY(
+                !writeAside(m_dir->filePath(QStringLiteral("_.db")),
+                            QStringLiteral("UPDATE data SET 内容 = NULL WHERE 标题 = '外甥打灯笼'"))
+                     .isValid());
+        } else {
+            QVERIFY(listed->search.find(QStringLiteral("外甥")));
+            QVERIFY(listed->model.setData(listed->model.index(0, 1), edited));
+        }
+        QVERIFY2(listed->search.find(keyword), qPrintable(listed->search.lastError().text()));
+        QCOMPARE(listed->query.recordCount(), 1);
+        QCOMPARE(listed->query.text(0, 1) + u'/' + listed->query.text(0, 2), found);
     }
 
     // The collection's own rule, named in what the engine reports.

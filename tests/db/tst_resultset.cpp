@@ -1,6 +1,5 @@
 // The result set's snapshot and its put-off rows: whatever has been read so far,
 // callers must see exactly the rows the statement gives, and the count of them.
-#include "adoqueryprobe.h"
 #include "databasefile.h"
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
@@ -26,6 +25,7 @@ class TestResultSet : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_path;
+    QByteArray m_searchTables;
 
     // A table of every kind of value, more rows than any first screen, written out of
     // key order: a list in key order is its statement's own doing.
@@ -43,7 +43,8 @@ private:
         auto opened = std::make_unique<Opened>();
         opened->connection.setDatabasePath(m_path);
         opened->query.deferRowsAfter(3);
-        if (!opened->query.openAllSayings() || ADOQueryProbe::isComplete(opened->query))
+        const QSignalSpy completed(&opened->query, &ADOQuery::completed);
+        if (!opened->query.openAllSayings() || completed.count() != 0)
             return {};
         return opened;
     }
@@ -83,13 +84,17 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("rows.db"));
         // The sayings' table, and the search's tables as builddb makes them, here empty.
-        const QString schema =
-            QStringLiteral("CREATE TABLE data (编号 INTEGER, 标题, 内容);"
-                           "CREATE TABLE readings (hanzi TEXT PRIMARY KEY, pinyin TEXT);"
-                           "CREATE TABLE other_readings (hanzi TEXT PRIMARY KEY, pinyin TEXT);"
-                           "CREATE TABLE simplified (hanzi TEXT PRIMARY KEY, simplified TEXT);"
-                           "CREATE TABLE puns (内容 TEXT PRIMARY KEY, 谐音 TEXT)");
-        QVERIFY(!makeDatabase(m_path, schema).isValid());
+        QVERIFY(
+            !makeDatabase(m_path, {QStringLiteral("CREATE TABLE data (编号 INTEGER, 标题, 内容)")})
+                 .isValid());
+        const QString tables = m_dir.filePath(QStringLiteral("search.db"));
+        QStringList searchSchema;
+        for (const QStringView statement : Statements::searchSchema)
+            searchSchema.append(statement.toString());
+        QVERIFY(!makeDatabase(tables, searchSchema).isValid());
+        QFile tablesFile(tables);
+        QVERIFY(tablesFile.open(QIODevice::ReadOnly));
+        m_searchTables = tablesFile.readAll();
         Sqlite::Database db;
         QVERIFY(db.open(m_path));
         Sqlite::Statement make;
@@ -171,10 +176,8 @@ private Q_SLOTS:
         QSignalSpy completed(&query, &ADOQuery::completed);
         query.deferRowsAfter(firstRows);
         QVERIFY(query.openAllSayings());
-        QCOMPARE(ADOQueryProbe::isComplete(query), completeAtOpen);
         QCOMPARE(completed.count(), completeAtOpen ? 1 : 0);
         query.text(rowCount - 1, 2);
-        QVERIFY(ADOQueryProbe::isComplete(query));
         QCOMPARE(completed.count(), 1);
     }
 
@@ -198,7 +201,7 @@ private Q_SLOTS:
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
-        SayingSearch search(&connection, &query);
+        SayingSearch search(&connection, &query, m_searchTables);
         query.deferRowsAfter(firstRows);
         QVERIFY(keyword.isNull() ? query.openAllSayings() : search.find(keyword));
         QCOMPARE(query.recordCount(), rows);
@@ -237,8 +240,9 @@ private Q_SLOTS:
         QVERIFY(opened);
         ADOQuery& query = opened->query;
         for (int open = 0; open < 2; ++open) {
+            const QSignalSpy completed(&query, &ADOQuery::completed);
             QVERIFY(query.openAllSayings());
-            QVERIFY(ADOQueryProbe::isComplete(query));
+            QCOMPARE(completed.count(), 1);
             QCOMPARE(query.recordCount(), rowCount);
             QCOMPARE(query.value(0, 0), m_rows.at(0).at(0));
             QCOMPARE(query.value(rowCount - 1, 0), m_rows.at(rowCount - 1).at(0));

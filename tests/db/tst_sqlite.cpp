@@ -26,7 +26,6 @@ const QList<std::pair<const char*, Call>>& everyCall()
         {"reset", [](Statement& s) { return !s.reset(); }},
         {"bindAll", [](Statement& s) { return !s.bindAll({QStringLiteral("一")}); }},
         {"bindText", [](Statement& s) { return !s.bindText(1, u"一"); }},
-        {"bindInteger", [](Statement& s) { return !s.bindInteger(1, 1); }},
         {"bindValue", [](Statement& s) { return !s.bindValue(1, 1.5); }},
         {"bindPointer", [](Statement& s) { return !s.bindPointer(1, &object, "object"); }},
         {"step", [](Statement& s) { return s.step() == Statement::Step::Failed; }},
@@ -43,10 +42,39 @@ const QList<std::pair<const char*, Call>>& everyCall()
 // A failure, then a success, on one object: what each left as the last error.
 using FailThenSucceed = std::function<QList<DatabaseError>(Sqlite::Database&)>;
 
+// One edge of the wrapper, tried on the connection the row names: what went wrong,
+// or nothing when it held.
+using Edge = std::function<QString(Sqlite::Database&)>;
+
+// The call failed, saying the connection is closed.
+QString saysClosed(bool succeeded, const Sqlite::Database& db)
+{
+    if (succeeded)
+        return QStringLiteral("succeeded");
+    if (db.lastError().code() != 21 || db.lastError().text() != u"the connection is closed")
+        return QStringLiteral("failed with %1 %2")
+            .arg(db.lastError().code())
+            .arg(db.lastError().text());
+    return {};
+}
+
+void noFunction(sqlite3_context*, int, sqlite3_value**) {}
+
+// How the engine keeps a value bound as text.
+QString storedAs(Sqlite::Database& db, const QString& text)
+{
+    Sqlite::Statement statement;
+    if (!statement.prepare(db, u"select typeof(?1), ?1 is null") || !statement.bindText(1, text) ||
+        statement.step() != Sqlite::Statement::Step::Row)
+        return statement.lastError().text();
+    return QString::fromUtf8(statement.columnText(0).toByteArray());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(FailThenSucceed)
+Q_DECLARE_METATYPE(Edge)
 
 class TestSqlite : public QObject
 {
@@ -77,8 +105,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("edges.db"));
-        QVERIFY(!makeDatabase(m_path, QStringLiteral("CREATE TABLE t (n INTEGER UNIQUE);"
-                                                     "INSERT INTO t VALUES (1), (2)"))
+        QVERIFY(!makeDatabase(m_path, {QStringLiteral("CREATE TABLE t (n INTEGER UNIQUE)"),
+                                       QStringLiteral("INSERT INTO t VALUES (1), (2)")})
                      .isValid());
     }
 
@@ -129,7 +157,7 @@ private Q_SLOTS:
         QTest::newRow("position 0")
             << Call([](Sqlite::Statement& s) { return s.bindText(0, u"一"); });
         QTest::newRow("past the last")
-            << Call([](Sqlite::Statement& s) { return s.bindInteger(3, 3); });
+            << Call([](Sqlite::Statement& s) { return s.bindValue(3, 3); });
     }
 
     void wrongNumberOfValues()
@@ -213,6 +241,69 @@ private Q_SLOTS:
         QVERIFY(everyCallFails(statement, 21, QStringLiteral("the connection is closed")));
     }
 
+    void edges_data()
+    {
+        QTest::addColumn<QString>("connection"); // never opened, closed, or open
+        QTest::addColumn<Edge>("edge");
+        for (const char* connection : {"never opened", "closed"}) {
+            QTest::addRow("busy timeout, connection %s", connection)
+                << QString::fromLatin1(connection)
+                << Edge([](Sqlite::Database& db) { return saysClosed(db.setBusyTimeout(10), db); });
+            QTest::addRow("a function, connection %s", connection)
+                << QString::fromLatin1(connection) << Edge([](Sqlite::Database& db) {
+                       return saysClosed(db.createFunction("f", 0, noFunction), db);
+                   });
+            QTest::addRow("execute, connection %s", connection)
+                << QString::fromLatin1(connection) << Edge([](Sqlite::Database& db) {
+                       return saysClosed(db.execute(u"select 1"), db);
+                   });
+        }
+        QTest::newRow("execute runs one statement") << "open" << Edge([](Sqlite::Database& db) {
+            if (db.execute(u"UPDATE t SET n = n + 10; DELETE FROM t"))
+                return QStringLiteral("ran");
+            if (db.lastError().text() != u"more than one statement")
+                return db.lastError().text();
+            Sqlite::Statement count;
+            count.prepare(db, u"select sum(n) from t");
+            count.step();
+            return count.columnInt64(0) == 3 ? QString() : QStringLiteral("changed the table");
+        });
+        QTest::newRow("a step after the last row") << "open" << Edge([](Sqlite::Database& db) {
+            Sqlite::Statement statement;
+            statement.prepare(db, u"select n from t");
+            QList<Sqlite::Statement::Step> steps;
+            for (int step = 0; step < 5; ++step)
+                steps.append(statement.step());
+            using Step = Sqlite::Statement::Step;
+            if (steps != QList{Step::Row, Step::Row, Step::Done, Step::Done, Step::Done})
+                return QStringLiteral("ran again");
+            // Only a reset starts it afresh.
+            return statement.reset() && statement.step() == Step::Row ? QString()
+                                                                      : QStringLiteral("no reset");
+        });
+        QTest::newRow("a null text binds NULL") << "open" << Edge([](Sqlite::Database& db) {
+            const QString kept = storedAs(db, QString());
+            return kept == u"null" ? QString() : kept;
+        });
+        QTest::newRow("an empty text binds ''") << "open" << Edge([](Sqlite::Database& db) {
+            const QString kept = storedAs(db, QStringLiteral(""));
+            return kept == u"text" ? QString() : kept;
+        });
+    }
+
+    void edges()
+    {
+        QFETCH(QString, connection);
+        QFETCH(Edge, edge);
+        Sqlite::Database db;
+        if (connection != u"never opened")
+            QVERIFY(db.open(m_path));
+        if (connection == u"closed")
+            db.close();
+        const QString wrong = edge(db);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
     void failureThenSuccessLeavesNoError_data()
     {
         QTest::addColumn<FailThenSucceed>("calls");
@@ -224,9 +315,9 @@ private Q_SLOTS:
             return QList{failed, db.lastError()};
         });
         QTest::newRow("execute") << FailThenSucceed([](Sqlite::Database& db) {
-            db.execute("select * from missing");
+            db.execute(u"select * from missing");
             const DatabaseError failed = db.lastError();
-            db.execute("select 1");
+            db.execute(u"select 1");
             return QList{failed, db.lastError()};
         });
         QTest::newRow("prepare") << FailThenSucceed([](Sqlite::Database& db) {
@@ -239,21 +330,21 @@ private Q_SLOTS:
         QTest::newRow("bind") << FailThenSucceed([](Sqlite::Database& db) {
             Sqlite::Statement statement;
             statement.prepare(db, u"select ?1");
-            statement.bindInteger(2, 2);
+            statement.bindValue(2, 2);
             const DatabaseError failed = statement.lastError();
-            statement.bindInteger(1, 1);
+            statement.bindValue(1, 1);
             return QList{failed, statement.lastError()};
         });
         QTest::newRow("step") << FailThenSucceed([](Sqlite::Database& db) {
             Sqlite::Statement statement;
             statement.prepare(db, u"INSERT INTO t VALUES (?1)");
-            statement.bindInteger(1, 1); // n is unique
+            statement.bindValue(1, 1); // n is unique
             statement.step();
             const DatabaseError failed = statement.lastError();
             statement.reset();
-            statement.bindInteger(1, 3);
+            statement.bindValue(1, 3);
             statement.step();
-            db.execute("DELETE FROM t WHERE n = 3");
+            db.execute(u"DELETE FROM t WHERE n = 3");
             return QList{failed, statement.lastError()};
         });
     }

@@ -86,9 +86,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyword");
         QTest::newRow("the untouched prompt") << QString(); // the box as the window opens
         QTest::newRow("no such words") << "没有这句";
-        QTest::newRow("longer than any saying") << QString(100, QChar(0x8BDD));
-        // Past the engine's limit on the length of a pattern.
-        QTest::newRow("as long as the box takes") << QString(32767, QChar(0x8BDD));
+        QTest::newRow("longer than any saying, as long as the box takes")
+            << QString(32767, QChar(0x8BDD));
         QTest::newRow("statement text") << "' or 1=1 --";
         QTest::newRow("SQL words") << "Select * from data";
     }

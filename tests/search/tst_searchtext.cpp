@@ -309,6 +309,12 @@ private Q_SLOTS:
         QTest::newRow("a slip and fuzzy pinyin") << "zubajei" << slip << "«猪八戒»";
         QTest::newRow("two slips") << "laohhuu" << slip << "老虎";
         QTest::newRow("two swapped twice") << "zhbuajei" << slip << "猪八戒";
+        QTest::newRow("a slip in a keyword of 64 letters or more")
+            << QStringLiteral("laohuu") + QStringLiteral("laohu").repeated(12) << slip
+            << QStringLiteral("«%1»").arg(QStringLiteral("老虎").repeated(13));
+        QTest::newRow("a slip in a keyword of 64 letters or more, a syllable short")
+            << QStringLiteral("laohuu") + QStringLiteral("laohu").repeated(12) << slip
+            << QStringLiteral("老虎").repeated(12) + QStringLiteral("老");
     }
 
     void spellsWithSlack()

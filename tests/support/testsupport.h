@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adoqueryprobe.h"
+#include "databasefile.h"
 #include "db/adoquery.h"
 #include "db/datasource.h"
 #include "db/sqlite.h"
@@ -9,7 +9,6 @@
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
 #include "platform/testing.h"
-#include "databasefile.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -258,13 +257,12 @@ public:
         m_form->activateWindow();
         return QTest::qWaitForWindowActive(m_form.get());
     }
-    // Once the window has read the rest of its list, after its first frame: the
-    // read holds the file against other writers until then.
+    // Once the window has read the rest of its list, as it does right after its first
+    // frame: the read holds the file against other writers until then.
     bool execute(const QString& statement) const
     {
-        return QTest::qWaitFor(
-                   [this] { return ADOQueryProbe::isComplete(*m_form->findChild<ADOQuery*>()); }) &&
-               executeOn(workingDatabasePathOf(*m_form), statement);
+        m_form->findChild<ADOQuery*>()->fetchAll();
+        return executeOn(workingDatabasePathOf(*m_form), statement);
     }
 
 private:

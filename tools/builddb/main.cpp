@@ -1,4 +1,4 @@
-// Build-time tool: turns a sayings collection into the database that the program embeds.
+// Build-time tool: turns a sayings collection into the databases that the program embeds.
 #include "collection.h"
 #include "sayingsdb.h"
 #include "simplifiedforms.h"
@@ -13,9 +13,9 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() != 5) {
-        err << "usage: vendarro-builddb COLLECTION(.json|.tsv) OUTPUT UNIHAN_READINGS "
-               "UNIHAN_VARIANTS\n";
+    if (args.size() != 6) {
+        err << "usage: vendarro-builddb COLLECTION(.json|.tsv) OUTPUT SEARCH_OUTPUT "
+               "UNIHAN_READINGS UNIHAN_VARIANTS\n";
         return 2;
     }
 
@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     }
     sortForNumbering(collection.sayings);
 
-    const Unihan unihan = readUnihan(args.at(3), args.at(4));
+    const Unihan unihan = readUnihan(args.at(4), args.at(5));
     if (!unihan.error.isEmpty()) {
         err << "vendarro-builddb: " << unihan.error << '\n';
         return 1;
@@ -42,10 +42,11 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    const QString output = args.at(2);
-    QDir().mkpath(QFileInfo(output).absolutePath());
-    if (const QString error =
-            writeSayingsDatabase(output, collection.sayings, unihan, simplified.forms);
+    const QString output = args.at(2), searchOutput = args.at(3);
+    for (const QString& path : {output, searchOutput})
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    if (const QString error = writeSayingsDatabase(output, searchOutput, collection.sayings, unihan,
+                                                   simplified.forms);
         !error.isEmpty()) {
         err << "vendarro-builddb: " << error << '\n';
         return 1;

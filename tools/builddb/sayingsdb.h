@@ -6,7 +6,9 @@
 #include <QString>
 
 // Writes the sayings, numbered from 1 in the given order, as a new SQLite database
-// at path, with Unihan's readings of the characters they use and the simplified forms.
+// at path, and the search's tables beside them as a second one at searchPath:
+// Unihan's readings of the characters, the simplified forms and the puns.
 // Returns an empty string on success, otherwise what went wrong.
-QString writeSayingsDatabase(const QString& path, const QList<Saying>& sayings,
-                             const Unihan& unihan, const QMap<char32_t, char32_t>& simplified);
+QString writeSayingsDatabase(const QString& path, const QString& searchPath,
+                             const QList<Saying>& sayings, const Unihan& unihan,
+                             const QMap<char32_t, char32_t>& simplified);
