@@ -247,7 +247,6 @@ void PinyinMatcher::sortEdges(Unsorted edges)
     // syllable.
     std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) {
         const bool aSyllable = a.second.accepts == Edge::Syllable;
-        const bool bSyllable = b.second.accepts == Edge::Syllable;
         if (a.first != b.first)
             return a.first < b.first;
         if (a.second.accepts != b.second.accepts)

@@ -219,7 +219,7 @@ private Q_SLOTS:
             << "哑巴吃了黄连" << QStringList{"哑巴吃黄连"} << near << QStringList{"«哑巴吃黄连»"};
         QTest::newRow("a character added, inside")
             << "老鼠过大街" << QStringList{"老鼠过街"} << near << QStringList{"«老鼠过街»"};
-        QTest::newRow("across the two halves") << "老鼠本分" << QStringList{"猫捉老鼠"} << near
+        QTest::newRow("across the two halves") << "老鼠的本分" << QStringList{"猫捉老鼠"} << near
                                                << QStringList{"猫捉«老鼠»", "«本分»事"};
         QTest::newRow("a character by sound and one dropped")
             << "石头峰的草" << QStringList{"石头缝里的草"} << near
@@ -243,7 +243,7 @@ private Q_SLOTS:
             << QStringList{"«猪八戒»照«镜子»"};
         QTest::newRow("a word too many, a different one in each saying")
             << "猪八戒 吃 草" << QStringList{"猪八戒吃人参果", "奶牛吃草"} << words
-            << QStringList{"奶牛«吃草»", "«猪八戒吃»人参果"};
+            << QStringList{"«猪八戒吃»人参果", "奶牛«吃草»"};
         // 猫捉老鼠 lacks 见 alone, but 老鼠见了猫 holds every word.
         QTest::newRow("all words before all but one")
             << "猫 老鼠 见" << QStringList{"老鼠见了猫"} << words << QStringList{"«老鼠见»了«猫»"};

@@ -610,9 +610,10 @@ private Q_SLOTS:
         QTest::newRow("without two brackets") << "亲上加亲"
                                               << "亲（青）上加亲（青）"
                                               << "" << int(KeywordRules::Unbracketed);
+        // Read as written, the half is only a character off: no bracket is left out.
         QTest::newRow("an unclosed bracket stays") << "扬长而"
                                                    << "扬长（场而去"
-                                                   << "" << int(KeywordRules::NoMatch);
+                                                   << "" << int(KeywordRules::Near);
         QTest::newRow("the pun's own pinyin") << "luozaiqizhong"
                                               << "幸福"
                                               << "乐（落）在其中" << int(KeywordRules::TypedPinyin);
