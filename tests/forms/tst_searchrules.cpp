@@ -4,6 +4,7 @@
 // the program embeds them.
 #include "db/sayingsearch.h"
 #include "db/workingdatabase.h"
+#include "markedspans.h"
 #include "testsupport.h"
 
 #include <QAccessible>
@@ -17,16 +18,12 @@ namespace
 // the other half beside it.
 QString marked(const QModelIndex& cell, const SayingSearch& search)
 {
-    QString text = cell.data().toString();
+    const QString text = cell.data().toString();
     const bool punchLine = cell.column() == 1;
     const TextSpans spans =
         search.highlight().spans(text, punchLine ? Half::Second : Half::First,
                                  cell.siblingAtColumn(punchLine ? 0 : 1).data().toString());
-    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
-        text.insert(it->start + it->length, u'»');
-        text.insert(it->start, u'«');
-    }
-    return text;
+    return markedSpans(text, spans);
 }
 
 } // namespace

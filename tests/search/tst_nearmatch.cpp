@@ -2,6 +2,8 @@
 // closer, and which characters matched.
 #include "search/nearmatch.h"
 
+#include "markedspans.h"
+
 #include <QtTest>
 
 namespace
@@ -30,16 +32,6 @@ std::shared_ptr<const PinyinReadings> fixtureReadings()
 std::optional<NearMatcher> matcher(const QString& keyword)
 {
     return NearMatcher::fromKeyword(keyword, fixtureReadings(), {{U'燈', U'灯'}});
-}
-
-QString marked(const QString& text, const TextSpans& spans)
-{
-    QString result = text;
-    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
-        result.insert(it->start + it->length, u'»');
-        result.insert(it->start, u'«');
-    }
-    return result;
 }
 
 } // namespace
@@ -239,8 +231,8 @@ private Q_SLOTS:
         text.remove(u'«').remove(u'»');
         const CodePoints beforePoints(before);
         const CodePoints afterPoints(after);
-        QCOMPARE(marked(text,
-                        near->spans(CodePoints(text), beforePoints.points(), afterPoints.points())),
+        QCOMPARE(markedSpans(text, near->spans(CodePoints(text), beforePoints.points(),
+                                               afterPoints.points())),
                  expected);
     }
 };

@@ -5,6 +5,8 @@
 #include "search/keywordrules.h"
 #include "search/pun.h"
 
+#include "markedspans.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,17 +78,6 @@ SearchTables fixtureTables()
                 {QByteArray("乐（落）在其中"), QByteArray("落在其中")},
                 {QByteArray("外行（黄）"), QByteArray("外黄")},
             })};
-}
-
-// The spans, shown as marks around each in the text: "去«银行»取钱".
-QString marked(const QString& text, const TextSpans& spans)
-{
-    QString result = text;
-    for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
-        result.insert(it->start + it->length, u'»');
-        result.insert(it->start, u'«');
-    }
-    return result;
 }
 
 QString unmarked(QString text)
@@ -251,7 +242,7 @@ private Q_SLOTS:
         const bool found = expected != text;
         // As the engine hands a saying over, and as the grid draws it.
         QCOMPARE(matcher->matches(CodePoints(QByteArrayView(text.toUtf8())).points()), found);
-        QCOMPARE(marked(text, matcher->spans(CodePoints(text))), expected);
+        QCOMPARE(markedSpans(text, matcher->spans(CodePoints(text))), expected);
     }
 
     void tellsPinyinFromOtherKeywords_data()
@@ -332,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(matcher->matches(points.points()), expected != text);
         QCOMPARE(matcher->closeness(points.points()) != Closeness::none, expected != text);
         QVERIFY(!stricter->matches(points.points()));
-        QCOMPARE(marked(text, matcher->spans(CodePoints(text))), expected);
+        QCOMPARE(markedSpans(text, matcher->spans(CodePoints(text))), expected);
     }
 
     void hearsCharacters_data()
@@ -369,7 +360,7 @@ private Q_SLOTS:
         const QString text = unmarked(expected);
         const CodePoints points(QByteArrayView(text.toUtf8()));
         QCOMPARE(matcher->matches(points.points()), expected != text);
-        QCOMPARE(marked(text, matcher->spans(CodePoints(text))), expected);
+        QCOMPARE(markedSpans(text, matcher->spans(CodePoints(text))), expected);
     }
 
     void hearsOnlyCharactersWithReadings()
@@ -456,7 +447,7 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
         const QString text = unmarked(expected);
-        QCOMPARE(marked(text, LikePattern(pattern).spans(CodePoints(text))), expected);
+        QCOMPARE(markedSpans(text, LikePattern(pattern).spans(CodePoints(text))), expected);
     }
 
     // The rule matches where the engine's own LIKE does, and marks some run wherever
@@ -762,7 +753,7 @@ private Q_SLOTS:
         const QString text = unmarked(expected);
         const KeywordHighlight highlight =
             rules.highlight(KeywordRules::group(KeywordRules::Match(match)));
-        QCOMPARE(marked(text, highlight.spans(text, punchLine ? Half::Second : Half::First)),
+        QCOMPARE(markedSpans(text, highlight.spans(text, punchLine ? Half::Second : Half::First)),
                  expected);
     }
 
@@ -771,10 +762,11 @@ private Q_SLOTS:
         const KeywordRules words(u"猫 鼠 老鼠", fixtureTables());
         const KeywordHighlight highlight =
             words.highlight(KeywordRules::group(KeywordRules::Words));
-        QCOMPARE(marked("猫捉老鼠", highlight.spans(u"猫捉老鼠", Half::First)), u"«猫»捉«老鼠»"_qs);
+        QCOMPARE(markedSpans("猫捉老鼠", highlight.spans(u"猫捉老鼠", Half::First)),
+                 u"«猫»捉«老鼠»"_qs);
         const KeywordRules pinyin(u"hu", fixtureTables());
-        QCOMPARE(marked("攥（hu）老虎", pinyin.highlight(KeywordRules::Group::AsTyped)
-                                            .spans(u"攥（hu）老虎", Half::First)),
+        QCOMPARE(markedSpans("攥（hu）老虎", pinyin.highlight(KeywordRules::Group::AsTyped)
+                                                 .spans(u"攥（hu）老虎", Half::First)),
                  u"攥（«hu»）老«虎»"_qs);
         QVERIFY(KeywordHighlight().isNull());
         QVERIFY(KeywordHighlight().spans(u"猫捉老鼠", Half::First).isEmpty());
