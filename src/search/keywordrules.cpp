@@ -58,23 +58,38 @@ TextSpans KeywordHighlight::spans(QStringView text, Half half, QStringView other
 }
 
 // A saying as the rules after the first read it: each half as code points, and the
-// punch line as its pun reads, where it has a pun.
+// punch line as its pun reads, where it has a pun. Each is read when a rule first asks
+// for it: most sayings are passed by on their bytes alone.
 struct KeywordRules::Saying {
-    Saying(QByteArrayView firstHalf, QByteArrayView secondHalf, QByteArrayView punReading)
-        : firstUtf8(firstHalf), secondUtf8(secondHalf), first(firstHalf), second(secondHalf),
-          pun(punReading)
+    Saying(QByteArrayView firstHalf, QByteArrayView secondHalf, const KeywordRules& rules)
+        : firstUtf8(firstHalf), secondUtf8(secondHalf), m_rules(rules)
     {
     }
     QByteArrayView firstUtf8, secondUtf8;
-    CodePoints first, second, pun;
 
-    template <typename Rule> bool either(const Rule& rule) const
+    bool firstBracketed() { return bracketed(m_firstBracketed, firstUtf8); }
+    bool secondBracketed() { return bracketed(m_secondBracketed, secondUtf8); }
+    const CodePoints& first() { return read(m_first, firstUtf8); }
+    const CodePoints& second() { return read(m_second, secondUtf8); }
+    const CodePoints& pun()
     {
-        return rule.matches(first.points()) || rule.matches(second.points());
+        return read(m_pun, secondBracketed() ? m_rules.punOf(secondUtf8) : QByteArrayView());
     }
-    template <typename Rule> quint64 closest(const Rule& rule) const
+
+    template <typename Rule> bool either(const Rule& rule)
     {
-        return std::min(rule.closeness(first.points()), rule.closeness(second.points()));
+        return rule.matches(first().points()) || rule.matches(second().points());
+    }
+    // A pattern without wildcards is looked for in the bytes, as the engine keeps them.
+    bool either(const LikePattern& pattern)
+    {
+        if (!pattern.isLiteral())
+            return pattern.matches(first().points()) || pattern.matches(second().points());
+        return pattern.matchesUtf8(firstUtf8) || pattern.matchesUtf8(secondUtf8);
+    }
+    template <typename Rule> quint64 closest(const Rule& rule)
+    {
+        return std::min(rule.closeness(first().points()), rule.closeness(second().points()));
     }
     // A text of m characters spells at most 6m letters (zhuang), one more with a slip:
     // a longer keyword needs no walk through it.
@@ -82,21 +97,38 @@ struct KeywordRules::Saying {
     {
         return text.size() > 0 && pinyin.letters() <= 6 * text.size() + 1;
     }
-    bool spells(const PinyinMatcher& pinyin) const
+    bool spells(const PinyinMatcher& pinyin)
     {
-        for (const CodePoints* text : {&first, &second, &pun})
+        for (const CodePoints* text : {&first(), &second(), &pun()})
             if (maySpell(pinyin, *text) && pinyin.matches(text->points()))
                 return true;
         return false;
     }
-    quint64 closestSpelling(const PinyinMatcher& pinyin) const
+    quint64 closestSpelling(const PinyinMatcher& pinyin)
     {
         quint64 best = Closeness::none;
-        for (const CodePoints* text : {&first, &second, &pun})
+        for (const CodePoints* text : {&first(), &second(), &pun()})
             if (maySpell(pinyin, *text))
                 best = std::min(best, pinyin.closeness(text->points()));
         return best;
     }
+
+private:
+    static const CodePoints& read(std::optional<CodePoints>& points, QByteArrayView utf8)
+    {
+        if (!points)
+            points.emplace(utf8);
+        return *points;
+    }
+    static bool bracketed(std::optional<bool>& known, QByteArrayView utf8)
+    {
+        if (!known)
+            known = BracketsLeftOut::mayHold(utf8);
+        return *known;
+    }
+    std::optional<bool> m_firstBracketed, m_secondBracketed;
+    std::optional<CodePoints> m_first, m_second, m_pun;
+    const KeywordRules& m_rules;
 };
 
 KeywordRules::Group KeywordRules::group(Match match)
@@ -272,8 +304,8 @@ quint64 KeywordRules::wordsCloseness(const QList<Word>& words, Saying& saying)
 
 QByteArrayView KeywordRules::punOf(QByteArrayView punchLine) const
 {
-    // Only a line with brackets can hold a pun: the rest are passed by without a lookup.
-    if (!m_puns || m_puns->isEmpty() || (!punchLine.contains("（") && !punchLine.contains('(')))
+    // Asked only of a line that may hold a bracket: the rest hold no pun.
+    if (!m_puns || m_puns->isEmpty())
         return {};
     const auto found =
         m_puns->constFind(QByteArray::fromRawData(punchLine.data(), punchLine.size()));
@@ -283,15 +315,21 @@ QByteArrayView KeywordRules::punOf(QByteArrayView punchLine) const
 KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView second,
                                         Group lastGroup) const
 {
+    Saying saying(first, second, *this);
+    return match(saying, lastGroup);
+}
+
+KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
+{
     // The keyword as typed is looked for in the bytes; the halves are read as code
     // points only for a rule that needs them, which most sayings never reach.
+    const QByteArrayView first = saying.firstUtf8, second = saying.secondUtf8;
     const LikePattern& typed = m_typed.patterns.first();
     if (typed.matchesUtf8(first) || typed.matchesUtf8(second))
         return Typed;
     // Once a saying is found as typed, only the keyword's own pinyin is still tried.
     if (lastGroup == Group::AsTyped && !m_typed.pinyin)
         return NoMatch;
-    Saying saying(first, second, punOf(second));
     const auto tried = [&](Match match) { return group(match) <= lastGroup; };
     // Each pinyin rule finds all that the one before it finds: where the loosest still
     // to try finds nothing, which is nearly everywhere, none of the others is tried.
@@ -307,8 +345,10 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
         if (m_cleaned->pinyin && spelled && saying.spells(*m_cleaned->pinyin))
             return CleanedPinyin;
         QByteArray without;
-        if ((BracketsLeftOut::read(first, without) && cleaned.matchesUtf8(without)) ||
-            (BracketsLeftOut::read(second, without) && cleaned.matchesUtf8(without)))
+        if ((saying.firstBracketed() && BracketsLeftOut::read(first, without) &&
+             cleaned.matchesUtf8(without)) ||
+            (saying.secondBracketed() && BracketsLeftOut::read(second, without) &&
+             cleaned.matchesUtf8(without)))
             return Unbracketed;
     }
     qsizetype missingWords = 0;
@@ -327,7 +367,7 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
                                                 m_simplified->matchesAcrossUtf8(first, second))) ||
                               (m_simplifiedPinyin && saying.spells(*m_simplifiedPinyin))))
         return Simplified;
-    if (m_pun && tried(Pun) && saying.pun.size() > 0 && m_pun->matches(saying.pun.points()))
+    if (m_pun && tried(Pun) && saying.pun().size() > 0 && m_pun->matches(saying.pun().points()))
         return Pun;
     if (m_sound && tried(Sound) && saying.either(*m_sound))
         return Sound;
@@ -335,7 +375,7 @@ KeywordRules::Match KeywordRules::match(QByteArrayView first, QByteArrayView sec
         return Fuzzy;
     if (m_slip && tried(Slip) && spelled) // the loosest, tried above
         return Slip;
-    if (m_near && tried(Near) && m_near->matches(saying.first.points(), saying.second.points()))
+    if (m_near && tried(Near) && m_near->matches(saying.first().points(), saying.second().points()))
         return Near;
     if (missingWords == 1 && m_words.size() >= 3 && tried(WordsButOne))
         return WordsButOne;
@@ -359,9 +399,9 @@ quint64 KeywordRules::closeness(Match match, Saying& saying) const
                    : saying.closestSpelling(*m_simplifiedPinyin);
     }
     case Near:
-        return m_near->closeness(saying.first.points(), saying.second.points());
+        return m_near->closeness(saying.first().points(), saying.second().points());
     case Pun:
-        return m_pun->closeness(saying.pun.points());
+        return m_pun->closeness(saying.pun().points());
     case Sound:
         return saying.closest(*m_sound);
     case Fuzzy:
@@ -381,13 +421,13 @@ quint64 KeywordRules::closeness(Match match, Saying& saying) const
 KeywordRules::Rank KeywordRules::rank(QByteArrayView first, QByteArrayView second,
                                       Group lastGroup) const
 {
-    const Match found = match(first, second, lastGroup);
+    Saying saying(first, second, *this);
+    const Match found = match(saying, lastGroup);
     // Found as typed, a list keeps the collection's order; the closeness of the rest
     // is worked out only for the sayings they find.
     if (found == NoMatch || found == Typed || found == Cleaned || found == Unbracketed ||
         found == Unlabelled)
         return Rank(found) << Closeness::bits;
-    Saying saying(first, second, punOf(second));
     const quint64 close = closeness(found, saying);
     constexpr quint64 farthest = (quint64(1) << Closeness::bits) - 1;
     return Rank(found) << Closeness::bits | Rank(std::min(close, farthest));

@@ -140,6 +140,7 @@ private:
     static bool found(const Word& word, Saying& saying);
     static bool allFound(const QList<Word>& words, Saying& saying);
     static quint64 wordsCloseness(const QList<Word>& words, Saying& saying);
+    Match match(Saying& saying, Group lastGroup) const;
     quint64 closeness(Match match, Saying& saying) const;
 
     Word m_typed;

@@ -28,6 +28,7 @@ LikePattern::LikePattern(QStringView keyword)
                 c += 'a' - 'A';
             m_literalHasLetters = m_literalHasLetters || (c >= 'a' && c <= 'z');
         }
+        m_literalMatcher.setPattern(m_literal);
     }
 }
 
@@ -36,7 +37,7 @@ bool LikePattern::matchesUtf8(QByteArrayView text) const
     if (m_literal.isEmpty())
         return matches(CodePoints(text).points());
     if (!m_literalHasLetters)
-        return text.indexOf(m_literal) >= 0;
+        return m_literalMatcher.indexIn(text) >= 0;
     const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
     const qsizetype n = m_literal.size();
     for (qsizetype at = 0; at + n <= text.size(); ++at) {

@@ -3,6 +3,7 @@
 #include "search/text.h"
 
 #include <QByteArray>
+#include <QByteArrayMatcher>
 #include <QList>
 #include <QStringView>
 
@@ -19,6 +20,8 @@ public:
     // The same, on the engine's UTF-8: a keyword without wildcards is found among
     // the bytes themselves, as no byte of a longer UTF-8 sequence is ASCII.
     bool matchesUtf8(QByteArrayView text) const;
+    // Without wildcards: matchesUtf8() then never reads the text as code points.
+    bool isLiteral() const { return !m_literal.isEmpty(); }
     // Whether it matches the two texts run together only where they meet: a saying
     // written out whole runs its halves together.
     bool matchesAcrossUtf8(QByteArrayView first, QByteArrayView second) const;
@@ -42,4 +45,6 @@ private:
     bool m_onlyPercent = false;
     QByteArray m_literal; // the keyword as folded UTF-8 when it holds no wildcard
     bool m_literalHasLetters = false;
+    // Its skip table, made once: every saying is searched for the keyword as typed.
+    QByteArrayMatcher m_literalMatcher;
 };

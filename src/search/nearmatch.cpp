@@ -127,11 +127,11 @@ quint64 NearMatcher::standsFor(char32_t c) const
     // Every han character lies above the radicals; below is punctuation and letters.
     if (c < 0x2E80)
         return 0;
-    const PinyinReadings::Entry* entry = m_readings ? m_readings->find(c) : nullptr;
-    if (entry && size_t(entry->index) < m_byEntry.size())
-        return m_byEntry[size_t(entry->index)];
+    const qint32 index = m_readings ? m_readings->indexOf(c) : -1;
+    if (index >= 0 && size_t(index) < m_byEntry.size())
+        return m_byEntry[size_t(index)];
     // A character whose readings came after the table was made.
-    quint64 mask = entry ? sharedReadings(*entry) : 0;
+    quint64 mask = index >= 0 ? sharedReadings(m_readings->entry(index)) : 0;
     for (qsizetype i = 0; i < m_typed.size(); ++i)
         if (c == m_typed[i] || c == m_simplified[i])
             mask |= quint64(1) << i;

@@ -47,9 +47,15 @@ public:
 
     const Entry* find(char32_t character) const
     {
-        const qint32 index =
-            character < m_plane0.size() ? m_plane0[character] : m_beyondPlane0.value(character, -1);
+        const qint32 index = indexOf(character);
         return index < 0 ? nullptr : &m_entries[index];
+    }
+    // The index of the character's entry, as entry() takes it; -1 where it has none.
+    // Rules that keep a table by entry read every saying's characters through this.
+    qint32 indexOf(char32_t character) const
+    {
+        return character < m_plane0.size() ? m_plane0[character]
+                                           : m_beyondPlane0.value(character, -1);
     }
     const Reading& reading(qsizetype index) const { return m_readings[index]; }
     qsizetype entryCount() const { return m_entries.size(); }

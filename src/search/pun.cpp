@@ -87,13 +87,23 @@ TextSpans BracketsLeftOut::written(TextSpan read) const
     return mergedSpans(spans);
 }
 
+bool BracketsLeftOut::mayHold(QByteArrayView utf8)
+{
+    // Every half is asked: one pass over its bytes for '(' or （ (EF BC 88).
+    for (qsizetype i = 0; i < utf8.size(); ++i)
+        if (utf8[i] == '(' || (utf8[i] == '\xEF' && i + 2 < utf8.size() && utf8[i + 1] == '\xBC' &&
+                               utf8[i + 2] == '\x88'))
+            return true;
+    return false;
+}
+
 bool BracketsLeftOut::read(QByteArrayView utf8, QByteArray& out)
 {
     constexpr QByteArrayView wideOpen = "\xEF\xBC\x88", wideClose = "\xEF\xBC\x89";
     qsizetype from = 0;
     bool left = false;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const bool wide = utf8.sliced(i).startsWith(wideOpen);
+        const bool wide = utf8[i] == '\xEF' && utf8.sliced(i).startsWith(wideOpen);
         if (!wide && utf8[i] != '(')
             continue;
         const qsizetype close =

@@ -42,6 +42,9 @@ public:
     // The same reading of the engine's UTF-8, for the pass: false, and out untouched,
     // where the text holds no closed bracket.
     static bool read(QByteArrayView utf8, QByteArray& out);
+    // Whether the text may hold a bracket at all: false for nearly every half, which
+    // then needs neither this reading nor a pun's.
+    static bool mayHold(QByteArrayView utf8);
 
 private:
     QString m_reading;

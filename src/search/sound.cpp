@@ -47,11 +47,11 @@ bool SoundMatcher::mayStart(char32_t c) const
     const Heard& first = m_heard.first();
     if (c == first.itself || c == first.simplified)
         return true;
-    const PinyinReadings::Entry* entry = m_readings->find(c);
-    if (!entry)
+    const qint32 index = m_readings->indexOf(c);
+    if (index < 0)
         return false;
-    return entry->index < m_soundsFirst.size() ? m_soundsFirst[entry->index]
-                                               : sharesReading(0, *entry);
+    return index < m_soundsFirst.size() ? m_soundsFirst[index]
+                                        : sharesReading(0, m_readings->entry(index));
 }
 
 quint64 SoundMatcher::cost(qsizetype index, char32_t c) const
