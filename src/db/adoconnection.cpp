@@ -31,11 +31,10 @@ bool ADOConnection::open()
         m_lastError = m_database.lastError();
         return false;
     }
-    // The file lies in memory already, in the system's cache; a page cache of the
-    // engine's own would only hold a second copy of it. A scan reads the pages again
-    // for about what copying them from that cache costs.
-    bool ready =
-        m_database.setBusyTimeout(busyTimeoutMs) && m_database.execute(u"PRAGMA cache_size=-64");
+    // The engine's own page cache (2 MiB by default) holds the whole sayings file: every
+    // search and 刷新 scans it all, and reading the pages again from the system's cache
+    // for each made 刷新 a tenth slower, for half a MiB less.
+    bool ready = m_database.setBusyTimeout(busyTimeoutMs);
     for (const Function& function : std::as_const(m_functions))
         ready = ready && m_database.createFunction(function.name, function.arguments,
                                                    function.function, function.userData);
