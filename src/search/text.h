@@ -22,11 +22,14 @@ namespace Closeness
 enum Field : int {
     Position,    // 0: the match is a whole half, 1: it starts one, 2: it lies inside
     RareReading, // a reading other than the character's first, its common one
-    Initial,     // a character given by its initial rather than its whole syllable
-    Fuzzy,       // a syllable heard as input methods' fuzzy pinyin hears it
-    Variant,     // a character found as its simplified form
-    Sound,       // a character found by a reading it shares
-    Slip,        // a letter added, dropped, changed or swapped
+    // A character given by its initial rather than its whole syllable: 1 each, but 3
+    // for zh, ch or sh typed as one initial, as letters typed as initials most often
+    // mean a character each (ywsh: 一无所获 before a run read as y, w, sh).
+    Initial,
+    Fuzzy,   // a syllable heard as input methods' fuzzy pinyin hears it
+    Variant, // a character found as its simplified form
+    Sound,   // a character found by a reading it shares
+    Slip,    // a letter added, dropped, changed or swapped
 };
 inline constexpr int bits = 56; // seven fields; a rank puts the match above them
 inline constexpr quint64 none = ~quint64(0);

@@ -263,7 +263,7 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("对不起没有找到相关信息！请重新输入关键词")});
             QCOMPARE(m_window.status(),
                      QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到0条"));
-            QCOMPARE(grid()->model()->rowCount(), 24);
+            QCOMPARE(grid()->model()->rowCount(), 30);
             QCOMPARE(markedOnly(), QStringList{});
             return;
         }
@@ -285,15 +285,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("pinyin, a half it starts before one it is inside")
-            << "lu" << QStringList{"9", "13"};
-        QTest::newRow("several words") << "老 猫" << QStringList{"8", "10"};
-        QTest::newRow("as typed, then pinyin") << "bc" << QStringList{"18", "19"};
+            << "lu" << QStringList{"12", "17"};
+        QTest::newRow("several words") << "老 猫" << QStringList{"11", "14"};
+        QTest::newRow("as typed, then pinyin") << "bc" << QStringList{"22", "23"};
         // 长 is zhang before chang: its common reading.
         QTest::newRow("as typed in a later saying, then pinyin, its rare readings last")
             << "c"
-            << QStringList{"18", "2", "3", "6", "9", "11", "13", "15", "17", "19", "22", "21"};
-        QTest::newRow("a common reading before a rare one") << "xing" << QStringList{"20", "14"};
-        QTest::newRow("a tie broken by 编号") << "zubajie" << QStringList{"22", "23"};
+            << QStringList{"22", "2", "3", "9", "12", "15", "17", "19", "21", "23", "27", "26"};
+        QTest::newRow("a common reading before a rare one") << "xing" << QStringList{"24", "18"};
+        QTest::newRow("a tie broken by 编号") << "zubajie" << QStringList{"27", "28"};
     }
 
     void listOrder()
@@ -302,6 +302,25 @@ private Q_SLOTS:
         QFETCH(QStringList, keys);
         m_window.search(keyword);
         QCOMPARE(m_window.keys(), keys);
+    }
+
+    // Four letters typed as initials most often mean four characters: the saying with a
+    // character for each comes before one that reads zh or sh as one initial.
+    void readsInitialsACharacterEachFirst_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("found"); // first halves, in the list's order
+        QTest::newRow("ywsh") << "ywsh" << QStringList{"空手钓鱼", "渔翁收网"};
+        QTest::newRow("zshl") << "zshl" << QStringList{"满嘴塞黄连", "做事留一手"};
+        QTest::newRow("dtzh") << "dtzh" << QStringList{"倒拿扫帚", "大头针钉木板"};
+    }
+
+    void readsInitialsACharacterEachFirst()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, found);
+        m_window.search(keyword);
+        QCOMPARE(m_window.shown(0), found);
     }
 
     // However long the keyword, the panel shows the count and how the list was found,

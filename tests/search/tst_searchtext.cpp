@@ -1,6 +1,6 @@
-// The search's text rules alone: the words of a keyword, pinyin as it is typed, the
-// engine's LIKE, simplified characters, the order the rules are tried in, and the
-// runs of a text that are marked.
+// The search's text rules alone: the words of a keyword, the engine's LIKE, simplified
+// characters, sounds and puns, the order the rules are tried in (pinyin's among them;
+// the pinyin walker itself in tst_pinyin), and the runs of a text that are marked.
 #include "db/sqlite.h"
 #include "search/keywordrules.h"
 #include "search/pun.h"
@@ -155,175 +155,6 @@ private Q_SLOTS:
         QFETCH(QString, keyword);
         QFETCH(QStringList, rest);
         QCOMPARE(KeywordText::unlabelled(keyword), rest);
-    }
-
-    void spellsPinyin_data()
-    {
-        QTest::addColumn<QString>("keyword");
-        QTest::addColumn<QString>("expected"); // the text, the spelling runs marked
-        QTest::newRow("whole readings") << "yinhang"
-                                        << "去«银行»取钱";
-        QTest::newRow("first letters") << "yh"
-                                       << "去«银行»取钱";
-        QTest::newRow("whole and first letters") << "xianwj"
-                                                 << "用«显微镜»看";
-        QTest::newRow("first letters then whole") << "xwjing"
-                                                  << "«显微镜»";
-        QTest::newRow("a polyphone's one reading") << "changjiang"
-                                                   << "«长江»";
-        QTest::newRow("a polyphone's other reading") << "zhangjiang"
-                                                     << "«长江»";
-        QTest::newRow("a polyphone's third reading") << "xing"
-                                                     << "银«行»";
-        QTest::newRow("not a reading's start") << "yinha"
-                                               << "银行";
-        QTest::newRow("letters left over") << "yinhangx"
-                                           << "银行";
-        QTest::newRow("ü as v") << "nv"
-                                << "«女»";
-        QTest::newRow("ü as u") << "lu"
-                                << "«吕»布";
-        QTest::newRow("a plain u is not typed v") << "lv"
-                                                  << "路";
-        QTest::newRow("ü reading typed v") << "lvjiang"
-                                           << "«绿江»";
-        QTest::newRow("ü typed as such") << "lü"
-                                         << "«吕»布";
-        QTest::newRow("ü with a tone mark") << "lǚ"
-                                            << "«吕»布";
-        QTest::newRow("tone marks") << "lǎohǔ"
-                                    << "«老虎»";
-        QTest::newRow("tone numbers") << "lao3hu3"
-                                      << "«老虎»";
-        QTest::newRow("full-width letters") << "ｌａｏｈｕ"
-                                            << "«老虎»";
-        QTest::newRow("case, spaces and a hyphen") << "Lao-Hu"
-                                                   << "«老虎»";
-        QTest::newRow("an apostrophe ends a syllable") << "xi'an"
-                                                       << "«西安»先";
-        QTest::newRow("no syllable across an apostrophe") << "xi'an"
-                                                          << "先";
-        QTest::newRow("without it, one syllable too") << "xian"
-                                                      << "«先»";
-        QTest::newRow("zh, ch, sh as initials") << "zhbj"
-                                                << "«猪八戒»";
-        QTest::newRow("z for zh as before") << "zbj"
-                                            << "«猪八戒»";
-        QTest::newRow("h after an initial that has none") << "bhj"
-                                                          << "猪八戒";
-        QTest::newRow("characters and pinyin mixed") << "老hu"
-                                                     << "«老虎»";
-        QTest::newRow("pinyin and characters mixed") << "lao虎"
-                                                     << "«老虎»";
-        QTest::newRow("a character stands only for itself") << "老hu"
-                                                            << "路虎";
-        QTest::newRow("a character without readings ends a run") << "yh"
-                                                                 << "银，行";
-        QTest::newRow("one character alone") << "y"
-                                             << "«银»，«银»";
-        QTest::newRow("every run that spells it") << "lh"
-                                                  << "«老虎»吃«老虎»";
-        QTest::newRow("overlapping runs merged") << "xx"
-                                                 << "«西西西»";
-        QTest::newRow("beyond the first plane") << "he"
-                                                << "一«\U00020000»一";
-        QTest::newRow("more letters than a word of offsets")
-            << QString("laohu").repeated(14) << "吃«" + QString("老虎").repeated(14) + "»";
-    }
-
-    void spellsPinyin()
-    {
-        QFETCH(QString, keyword);
-        QFETCH(QString, expected);
-        const std::optional<PinyinMatcher> matcher =
-            PinyinMatcher::fromKeyword(keyword, fixtureReadings());
-        QVERIFY(matcher);
-        const QString text = unmarked(expected);
-        const bool found = expected != text;
-        // As the engine hands a saying over, and as the grid draws it.
-        QCOMPARE(matcher->matches(CodePoints(QByteArrayView(text.toUtf8())).points()), found);
-        QCOMPARE(markedSpans(text, matcher->spans(CodePoints(text))), expected);
-    }
-
-    void tellsPinyinFromOtherKeywords_data()
-    {
-        QTest::addColumn<QString>("keyword");
-        QTest::addColumn<bool>("pinyin");
-        QTest::newRow("letters") << "laohu" << true;
-        QTest::newRow("no letter") << "' 3" << false;
-        QTest::newRow("characters alone") << "老虎" << false;
-        QTest::newRow("a wildcard") << "lao%" << false;
-        QTest::newRow("a letter not in pinyin's alphabet") << "laö" << false;
-        QTest::newRow("a diaeresis on another letter") << "aë" << false;
-    }
-
-    void tellsPinyinFromOtherKeywords()
-    {
-        QFETCH(QString, keyword);
-        QFETCH(bool, pinyin);
-        QCOMPARE(PinyinMatcher::fromKeyword(keyword, fixtureReadings()).has_value(), pinyin);
-    }
-
-    // Fuzzy pinyin and one slip, each row beside the spelling before it, which must
-    // not find what the row finds.
-    void spellsWithSlack_data()
-    {
-        QTest::addColumn<QString>("keyword");
-        QTest::addColumn<int>("spelling"); // PinyinMatcher::Spelling
-        QTest::addColumn<QString>("expected");
-        const int fuzzy = int(PinyinMatcher::Spelling::Fuzzy);
-        QTest::newRow("z for zh") << "zubajie" << fuzzy << "«猪八戒»";
-        QTest::newRow("zh for z") << "zhi" << fuzzy << "«子»";
-        QTest::newRow("s for sh") << "sitou" << fuzzy << "«石头»";
-        QTest::newRow("sh for s") << "shi" << fuzzy << "«四»";
-        QTest::newRow("c for ch") << "ce" << fuzzy << "«车»";
-        QTest::newRow("l for n") << "lainiu" << fuzzy << "«奶牛»";
-        QTest::newRow("n for l") << "nao" << fuzzy << "«老»";
-        QTest::newRow("h for f") << "hengzheng" << fuzzy << "«风筝»";
-        QTest::newRow("f for h") << "fu" << fuzzy << "老«虎»";
-        QTest::newRow("en for eng, twice") << "fenzhen" << fuzzy << "«风筝»";
-        QTest::newRow("an for ang") << "han" << fuzzy << "«航»";
-        QTest::newRow("ang for an") << "lang" << fuzzy << "«兰»";
-        QTest::newRow("in for ing") << "jin" << fuzzy << "«镜»";
-        QTest::newRow("iang for ian") << "xiang" << fuzzy << "«显»";
-        QTest::newRow("uan for uang") << "guan" << fuzzy << "«光»";
-        QTest::newRow("initials too") << "ln" << fuzzy << "«奶牛»";
-        QTest::newRow("no other pairs") << "pa" << fuzzy << "八";
-        const int slip = int(PinyinMatcher::Spelling::OneSlip);
-        QTest::newRow("a letter added") << "laohuu" << slip << "«老虎»";
-        QTest::newRow("a letter added first") << "xlaohu" << slip << "«老虎»";
-        QTest::newRow("a letter dropped") << "zhubaje" << slip << "«猪八戒»";
-        QTest::newRow("a letter changed") << "zhubajia" << slip << "«猪八戒»";
-        QTest::newRow("the first letter changed") << "xaohu" << slip << "«老虎»";
-        QTest::newRow("two letters swapped") << "zhubajei" << slip << "«猪八戒»";
-        QTest::newRow("two swapped across syllables") << "lahou" << slip << "«老虎»";
-        QTest::newRow("a slip and fuzzy pinyin") << "zubajei" << slip << "«猪八戒»";
-        QTest::newRow("two slips") << "laohhuu" << slip << "老虎";
-        QTest::newRow("two swapped twice") << "zhbuajei" << slip << "猪八戒";
-        QTest::newRow("a slip in a keyword of 64 letters or more")
-            << QStringLiteral("laohuu") + QStringLiteral("laohu").repeated(12) << slip
-            << QStringLiteral("«%1»").arg(QStringLiteral("老虎").repeated(13));
-        QTest::newRow("a slip in a keyword of 64 letters or more, a syllable short")
-            << QStringLiteral("laohuu") + QStringLiteral("laohu").repeated(12) << slip
-            << QStringLiteral("老虎").repeated(12) + QStringLiteral("老");
-    }
-
-    void spellsWithSlack()
-    {
-        QFETCH(QString, keyword);
-        QFETCH(int, spelling);
-        QFETCH(QString, expected);
-        const auto matcher = PinyinMatcher::fromKeyword(keyword, fixtureReadings(),
-                                                        PinyinMatcher::Spelling(spelling));
-        const auto stricter = PinyinMatcher::fromKeyword(keyword, fixtureReadings(),
-                                                         PinyinMatcher::Spelling(spelling - 1));
-        QVERIFY(matcher && stricter);
-        const QString text = unmarked(expected);
-        const CodePoints points(QByteArrayView(text.toUtf8()));
-        QCOMPARE(matcher->matches(points.points()), expected != text);
-        QCOMPARE(matcher->closeness(points.points()) != Closeness::none, expected != text);
-        QVERIFY(!stricter->matches(points.points()));
-        QCOMPARE(markedSpans(text, matcher->spans(CodePoints(text))), expected);
     }
 
     void hearsCharacters_data()
@@ -702,15 +533,6 @@ private Q_SLOTS:
         QCOMPARE(int(KeywordRules::matchOf(far)), match);
         QVERIFY2(near < far,
                  qPrintable(QString::number(near, 16) + u' ' + QString::number(far, 16)));
-    }
-
-    void slipsRankAfterSpellings()
-    {
-        const auto matcher = PinyinMatcher::fromKeyword(u"zhubajie", fixtureReadings(),
-                                                        PinyinMatcher::Spelling::OneSlip);
-        QVERIFY(matcher);
-        QVERIFY(matcher->closeness(CodePoints(u"猪八戒").points()) <
-                matcher->closeness(CodePoints(u"猪八加").points()));
     }
 
     void marksWhatTheNewRulesMatched_data()
