@@ -171,6 +171,14 @@ bool NearMatcher::mayHold(const Masks& masks) const
 
 bool NearMatcher::matches(std::span<const char32_t> first, std::span<const char32_t> second) const
 {
+    // Nearly every saying holds too few of the keyword's characters: told so before
+    // its masks are kept.
+    quint64 present = 0;
+    for (const std::span<const char32_t> half : {first, second})
+        for (const char32_t c : half)
+            present |= standsFor(c);
+    if (std::popcount(present) < m_typed.size() - m_slips)
+        return false;
     const Masks masks = masksOf(first, second);
     if (!mayHold(masks))
         return false;
