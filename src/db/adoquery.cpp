@@ -124,7 +124,10 @@ bool ADOQuery::openRows(QStringView statement, const QStringList& parameters, bo
         else if (done)
             counted = read;
         else
-            counted = countRows(statement, parameters);
+            counted = allSayings
+                          ? countRows(Statements::countAllSayings, {})
+                          : countRows(QStringLiteral("select count(*) from (%1)").arg(statement),
+                                      parameters);
     }
     if (!counted) {
         close();
@@ -145,7 +148,7 @@ bool ADOQuery::openRows(QStringView statement, const QStringList& parameters, bo
 std::optional<int> ADOQuery::countRows(QStringView statement, const QStringList& parameters)
 {
     Sqlite::Statement count;
-    if (!m_connection->prepare(count, QStringLiteral("select count(*) from (%1)").arg(statement))) {
+    if (!m_connection->prepare(count, statement)) {
         m_lastError = m_connection->lastError();
         return std::nullopt;
     }

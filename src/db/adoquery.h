@@ -93,6 +93,7 @@ private:
     };
 
     bool openRows(QStringView statement, const QStringList& parameters, bool allSayings);
+    // statement: one that counts the rows, such as select count(*) from (…).
     std::optional<int> countRows(QStringView statement, const QStringList& parameters);
     const QList<Field>* heldAllSayings() const; // read whole, on screen or kept
     void keepAllSayings(); // for showAllSayings(), before another list replaces it

@@ -10,6 +10,9 @@ namespace Statements
 {
 // The one full list: at start-up, on 刷新, and after a search that finds nothing.
 inline constexpr QStringView allSayings = u"Select 编号,标题,内容 from data order by 编号";
+// Its count, for the status bar and the scroll bar of the first frame: read from the
+// smallest index (ID) rather than from every row's text, a tenth of the pages.
+inline constexpr QStringView countAllSayings = u"Select count(*) from data";
 // A search's one pass over the collection: keyword_match keeps each saying that
 // matches the keyword's rules, bound to ?1, with how it matches (SayingSearch
 // registers it); only the count leaves the engine, as a row handed over costs more
