@@ -67,6 +67,13 @@ struct KeywordRules::Saying {
     }
     QByteArrayView firstUtf8, secondUtf8;
 
+    // Of one word of characters, how many the saying holds (NearMatcher::held).
+    int held(const NearMatcher& near)
+    {
+        if (!m_held)
+            m_held = near.held(first().points(), second().points());
+        return *m_held;
+    }
     bool firstBracketed() { return bracketed(m_firstBracketed, firstUtf8); }
     bool secondBracketed() { return bracketed(m_secondBracketed, secondUtf8); }
     const CodePoints& first() { return read(m_first, firstUtf8); }
@@ -127,6 +134,7 @@ private:
         return *known;
     }
     std::optional<bool> m_firstBracketed, m_secondBracketed;
+    std::optional<int> m_held;
     std::optional<CodePoints> m_first, m_second, m_pun;
     const KeywordRules& m_rules;
 };
@@ -337,7 +345,12 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
     const bool spelled = !loosest || !tried(Fuzzy) || saying.spells(*loosest);
     if (m_typed.pinyin && spelled && saying.spells(*m_typed.pinyin))
         return TypedPinyin;
-    if (m_cleaned && tried(Cleaned)) {
+    // A keyword of one word of characters is found as written, simplified, as a pun
+    // or by sound only in a saying that holds each of its characters or one that
+    // stands for it, and near one only in a saying that holds all but the slips: most
+    // sayings are passed by on that count alone.
+    const auto holdsAll = [&] { return !m_near || saying.held(*m_near) == m_near->size(); };
+    if (m_cleaned && tried(Cleaned) && holdsAll()) {
         const LikePattern& cleaned = m_cleaned->patterns.first();
         if ((m_cleanedDiffers && (cleaned.matchesUtf8(first) || cleaned.matchesUtf8(second))) ||
             cleaned.matchesAcrossUtf8(first, second))
@@ -363,13 +376,15 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
     }
     if (!m_unlabelled.isEmpty() && tried(Unlabelled) && allFound(m_unlabelled, saying))
         return Unlabelled;
-    if (tried(Simplified) && ((m_simplified && (saying.either(*m_simplified) ||
-                                                m_simplified->matchesAcrossUtf8(first, second))) ||
-                              (m_simplifiedPinyin && saying.spells(*m_simplifiedPinyin))))
+    if (tried(Simplified) && holdsAll() &&
+        ((m_simplified &&
+          (saying.either(*m_simplified) || m_simplified->matchesAcrossUtf8(first, second))) ||
+         (m_simplifiedPinyin && saying.spells(*m_simplifiedPinyin))))
         return Simplified;
-    if (m_pun && tried(Pun) && saying.pun().size() > 0 && m_pun->matches(saying.pun().points()))
+    if (m_pun && tried(Pun) && holdsAll() && saying.pun().size() > 0 &&
+        m_pun->matches(saying.pun().points()))
         return Pun;
-    if (m_sound && tried(Sound) && saying.either(*m_sound))
+    if (m_sound && tried(Sound) && holdsAll() && saying.either(*m_sound))
         return Sound;
     if (m_fuzzy && tried(Fuzzy) && spelled && saying.spells(*m_fuzzy))
         return Fuzzy;

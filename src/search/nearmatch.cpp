@@ -169,15 +169,20 @@ bool NearMatcher::mayHold(const Masks& masks) const
     return std::popcount(present) >= needed;
 }
 
-bool NearMatcher::matches(std::span<const char32_t> first, std::span<const char32_t> second) const
+int NearMatcher::held(std::span<const char32_t> first, std::span<const char32_t> second) const
 {
-    // Nearly every saying holds too few of the keyword's characters: told so before
-    // its masks are kept.
     quint64 present = 0;
     for (const std::span<const char32_t> half : {first, second})
         for (const char32_t c : half)
             present |= standsFor(c);
-    if (std::popcount(present) < m_typed.size() - m_slips)
+    return std::popcount(present);
+}
+
+bool NearMatcher::matches(std::span<const char32_t> first, std::span<const char32_t> second) const
+{
+    // Nearly every saying holds too few of the keyword's characters: told so before
+    // its masks are kept.
+    if (held(first, second) < m_typed.size() - m_slips)
         return false;
     const Masks masks = masksOf(first, second);
     if (!mayHold(masks))

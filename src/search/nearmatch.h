@@ -26,6 +26,12 @@ public:
                                                   const SimplifiedForms& simplified);
 
     int slips() const { return m_slips; } // the most a saying may be off by
+    qsizetype size() const { return m_typed.size(); }
+    // How many of the keyword's characters the text holds, as written, simplified or
+    // by a reading they share: a text holds the keyword as written, simplified, as a
+    // pun or by sound only where it holds all of them, and near it only where it holds
+    // all but the slips.
+    int held(std::span<const char32_t> first, std::span<const char32_t> second) const;
     bool matches(std::span<const char32_t> first, std::span<const char32_t> second) const;
     // How close the closest run is (Closeness): fewer slips, then fewer characters by
     // sound, then by simplified form, then a swap or a dropped character before an
