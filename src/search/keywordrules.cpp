@@ -245,9 +245,14 @@ KeywordRules::KeywordRules(QStringView keyword, const SearchTables& tables)
     }
     // A word matches as typed or simplified: simplifying alone loses the words whose
     // characters are also simplified ones of other words.
-    if (words.size() >= 2)
+    if (words.size() >= 2) {
         for (const QString& word : words)
             m_words.append(makeWord(word, tables, true));
+        // A saying is passed by at the words it lacks, whatever their order: those
+        // looked for in its bytes alone are tried before those it may spell.
+        std::stable_partition(m_words.begin(), m_words.end(),
+                              [](const Word& word) { return !word.pinyin; });
+    }
     const QStringList rest = KeywordText::unlabelled(cleaned);
     for (const QString& word : rest)
         m_unlabelled.append(makeWord(word, tables, true));

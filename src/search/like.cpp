@@ -66,6 +66,17 @@ bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second)
     const qsizetype reach = m_literal.size() - 1;
     if (reach == 0 || first.isEmpty() || second.isEmpty())
         return false;
+    if (!m_literalHasLetters) {
+        // The keyword's first k bytes end the first text and the rest begin the second:
+        // only a k whose last byte is the first text's last is worth comparing.
+        const QByteArrayView literal(m_literal);
+        for (qsizetype k = 1; k <= reach; ++k)
+            if (literal[k - 1] == first.back() && k <= first.size() &&
+                reach + 1 - k <= second.size() && first.last(k) == literal.first(k) &&
+                second.first(reach + 1 - k) == literal.sliced(k))
+                return true;
+        return false;
+    }
     QVarLengthArray<char, 256> joined;
     const QByteArrayView tail = first.last(std::min(reach, first.size()));
     const QByteArrayView head = second.first(std::min(reach, second.size()));

@@ -89,10 +89,13 @@ TextSpans BracketsLeftOut::written(TextSpan read) const
 
 bool BracketsLeftOut::mayHold(QByteArrayView utf8)
 {
-    // Every half is asked: one pass over its bytes for '(' or （ (EF BC 88).
-    for (qsizetype i = 0; i < utf8.size(); ++i)
-        if (utf8[i] == '(' || (utf8[i] == '\xEF' && i + 2 < utf8.size() && utf8[i + 1] == '\xBC' &&
-                               utf8[i + 2] == '\x88'))
+    // Every half is asked: '(' or （ (EF BC 88), whose lead byte only the other
+    // full-width forms share, each found by the C library's byte search.
+    if (utf8.contains('('))
+        return true;
+    for (qsizetype at = utf8.indexOf('\xEF'); at >= 0 && at + 2 < utf8.size();
+         at = utf8.indexOf('\xEF', at + 1))
+        if (utf8[at + 1] == '\xBC' && utf8[at + 2] == '\x88')
             return true;
     return false;
 }
