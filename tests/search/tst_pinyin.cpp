@@ -2,6 +2,7 @@
 // how closely, as fuzzy pinyin hears it and with one slip.
 #include "search/pinyin.h"
 
+#include "fixturereadings.h"
 #include "markedspans.h"
 
 #include <QtTest>
@@ -9,41 +10,20 @@
 namespace
 {
 
-// Readings as Unihan gives them, the common one first, for the few characters the
-// cases use; ，and 吃 have none here, so they end a run.
+// The characters the cases use beyond the shared ones; ，and 吃 have none here, so
+// they end a run.
 std::shared_ptr<const PinyinReadings> fixtureReadings()
 {
-    auto readings = std::make_shared<PinyinReadings>();
-    const std::pair<char32_t, const char16_t*> table[] = {
-        {U'银', u"yin"},         {U'行', u"xing hang heng"},
-        {U'长', u"zhang chang"}, {U'江', u"jiang"},
-        {U'显', u"xian"},        {U'微', u"wei"},
-        {U'镜', u"jing"},        {U'女', u"nv ru"},
-        {U'绿', u"lv lu"},       {U'吕', u"lv"},
-        {U'老', u"lao"},         {U'虎', u"hu"},
-        {U'\U00020000', u"he"},  {U'西', u"xi"},
-        {U'安', u"an"},          {U'路', u"lu luo"},
-        {U'先', u"xian"},        {U'猪', u"zhu"},
-        {U'八', u"ba"},          {U'戒', u"jie"},
-        {U'子', u"zi"},          {U'四', u"si"},
-        {U'石', u"shi dan"},     {U'头', u"tou"},
-        {U'车', u"che ju"},      {U'奶', u"nai"},
-        {U'牛', u"niu"},         {U'风', u"feng"},
-        {U'筝', u"zheng"},       {U'航', u"hang"},
-        {U'兰', u"lan"},         {U'光', u"guang"},
-        {U'加', u"jia"},         {U'阿', u"a e"},
-        {U'上', u"shang"},       {U'的', u"de di"},
-        {U'大', u"da dai"},      {U'儿', u"er"},
-        {U'字', u"zi"},          {U'嗯', u"ng n"},
-        {U'噷', u"hm xin"},      {U'元', u"yuan"},
-        {U'装', u"zhuang"},      {U'窗', u"chuang"},
-        {U'一', u"yi"},          {U'无', u"wu"},
-        {U'所', u"suo"},         {U'获', u"huo"},
+    return ::fixtureReadings({
+        {U'子', u"zi"},     {U'四', u"si"},   {U'石', u"shi dan"}, {U'头', u"tou"},
+        {U'车', u"che ju"}, {U'奶', u"nai"},  {U'牛', u"niu"},     {U'风', u"feng"},
+        {U'筝', u"zheng"},  {U'航', u"hang"}, {U'兰', u"lan"},     {U'光', u"guang"},
+        {U'加', u"jia"},    {U'阿', u"a e"},  {U'上', u"shang"},   {U'的', u"de di"},
+        {U'大', u"da dai"}, {U'儿', u"er"},   {U'字', u"zi"},      {U'嗯', u"ng n"},
+        {U'噷', u"hm xin"}, {U'元', u"yuan"}, {U'装', u"zhuang"},  {U'窗', u"chuang"},
+        {U'一', u"yi"},     {U'无', u"wu"},   {U'所', u"suo"},     {U'获', u"huo"},
         {U'事', u"shi"},
-    };
-    for (const auto& [character, spelled] : table)
-        readings->insert(character, QStringView(spelled));
-    return readings;
+    });
 }
 
 QString unmarked(QString text)

@@ -5,6 +5,7 @@
 #include "search/keywordrules.h"
 #include "search/pun.h"
 
+#include "fixturereadings.h"
 #include "markedspans.h"
 
 #include <QFile>
@@ -14,22 +15,11 @@
 namespace
 {
 
-// Readings as Unihan gives them, the common one first, for the few characters the
-// cases use; ，and 吃 have none here, so they end a run.
+// The characters the cases use beyond the shared ones; ，and 吃 have none here, so
+// they end a run.
 std::shared_ptr<const PinyinReadings> fixtureReadings()
 {
-    auto readings = std::make_shared<PinyinReadings>();
-    const std::pair<char32_t, const char16_t*> table[] = {
-        {U'银', u"yin"},         {U'行', u"xing hang heng"},
-        {U'长', u"zhang chang"}, {U'江', u"jiang"},
-        {U'显', u"xian"},        {U'微', u"wei"},
-        {U'镜', u"jing"},        {U'女', u"nv ru"},
-        {U'绿', u"lv lu"},       {U'吕', u"lv"},
-        {U'老', u"lao"},         {U'虎', u"hu"},
-        {U'\U00020000', u"he"},  {U'西', u"xi"},
-        {U'安', u"an"},          {U'路', u"lu luo"},
-        {U'先', u"xian"},        {U'猪', u"zhu"},
-        {U'八', u"ba"},          {U'戒', u"jie"},
+    return ::fixtureReadings({
         {U'外', u"wai"},         {U'甥', u"sheng"},
         {U'灯', u"deng ding"},   {U'笼', u"long"},
         {U'打', u"da"},          {U'猫', u"mao miao"},
@@ -55,10 +45,7 @@ std::shared_ptr<const PinyinReadings> fixtureReadings()
         {U'加', u"jia"},         {U'乐', u"le yue"},
         {U'落', u"luo la lao"},  {U'在', u"zai"},
         {U'其', u"qi ji"},       {U'黄', u"huang"},
-    };
-    for (const auto& [character, spelled] : table)
-        readings->insert(character, QStringView(spelled));
-    return readings;
+    });
 }
 
 SearchTables fixtureTables()
