@@ -40,7 +40,18 @@ bool LikePattern::matchesUtf8(QByteArrayView text) const
         return m_literalMatcher.indexIn(text) >= 0;
     const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
     const qsizetype n = m_literal.size();
+    // Each place to try starts with the keyword's first byte in either case, found by
+    // the C library's byte search: a saying's halves rarely hold a Latin letter at all.
+    const char first = m_literal[0];
+    const char other = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
     for (qsizetype at = 0; at + n <= text.size(); ++at) {
+        const qsizetype lower = text.indexOf(first, at);
+        const qsizetype upper = other == first ? -1 : text.indexOf(other, at);
+        if (lower < 0 && upper < 0)
+            return false;
+        at = lower < 0 ? upper : upper < 0 ? lower : std::min(lower, upper);
+        if (at + n > text.size())
+            return false;
         qsizetype k = 0;
         while (k < n && fold(text[at + k]) == m_literal[k])
             ++k;
