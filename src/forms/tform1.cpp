@@ -18,8 +18,11 @@ TForm1::TForm1(QWidget* parent)
       ADOQuery1(m_database->query()), DataSource1(new DataSource(ADOQuery1, this)),
       StatusPanel0(new QLabel(this)), StatusPanel1(new QLabel(this))
 {
-    ui->setupUi(this);
+    // Before any control exists: set later, the flags make the window anew and
+    // every control is polished with the skin a second time.
     fixFrame();
+    ui->setupUi(this);
+    fixSize();
     useButtonFaceAsGround();
     showArt();
     showSiteTexts();

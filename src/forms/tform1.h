@@ -33,6 +33,7 @@ protected:
 private:
     // The window's shape and look, beyond what its definition can say (window.cpp).
     void fixFrame();
+    void fixSize();
     void useButtonFaceAsGround();
     void showArt();
     void showSiteTexts();

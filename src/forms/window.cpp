@@ -29,12 +29,17 @@ void keepClearOf(const QWidget* left, QWidget* right)
 void TForm1::fixFrame()
 {
     // A fixed single border: close box and system menu, nothing to minimise or
-    // maximise, and a size the user cannot drag. Equal minimum and maximum sizes
-    // tell an X11 window manager so; Windows would still give the window a sizing
-    // edge and maximise it from its caption without the fixed-size frame.
+    // maximise, and a size the user cannot drag (fixSize). Windows would still give
+    // the window a sizing edge and maximise it from its caption without the
+    // fixed-size frame.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void TForm1::fixSize()
+{
+    // Equal minimum and maximum sizes tell an X11 window manager the size is fixed.
     ui->StatusBar1->setFixedHeight(23);
     setFixedSize(543, 572);
 }
