@@ -4,7 +4,6 @@
 // Reports the moment of its first paint and of "ready" (every row in the model)
 // on stdout, quits, and reports its peak memory.
 #include "clock.h"
-#include "db/adoquery.h"
 #include "forms/application.h"
 #include "forms/messagebox.h"
 #include "forms/tform1.h"
@@ -73,8 +72,7 @@ std::unique_ptr<QMainWindow> fairWindow(const QSize& size)
 class FirstPaint : public QObject
 {
 public:
-    // query: the real window's result set, whose rows may still be coming in.
-    FirstPaint(QMainWindow* window, ADOQuery* query) : m_window(window), m_query(query) {}
+    explicit FirstPaint(QMainWindow* window) : m_window(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -94,10 +92,7 @@ private:
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         m_cpuUs = microseconds(usage.ru_utime) + microseconds(usage.ru_stime);
-        // The window reads the rows it put off in a call it queued at this same frame;
-        // read here instead, they are read at the moment it would read them.
-        if (m_query)
-            m_query->fetchAll();
+        // The real window holds every row from its first frame on.
         ready();
     }
 
@@ -111,7 +106,6 @@ private:
     }
 
     QMainWindow* m_window;
-    ADOQuery* m_query;
     bool m_seen = false;
     qint64 m_paintedNs = 0;
     qint64 m_cpuUs = 0;
@@ -138,11 +132,9 @@ int main(int argc, char* argv[])
     });
 
     std::unique_ptr<QMainWindow> window;
-    ADOQuery* query = nullptr;
     const QSize size(arguments.value(2).toInt(), arguments.value(3).toInt());
     if (mode == QLatin1String("form")) {
         window = std::make_unique<TForm1>();
-        query = window->findChild<ADOQuery*>();
     } else if (mode == QLatin1String("fair")) {
         // The skin is the real window's own cost; the style sheet goes before any
         // widget is polished with it.
@@ -152,7 +144,7 @@ int main(int argc, char* argv[])
         window = std::make_unique<QMainWindow>();
         window->resize(size);
     }
-    FirstPaint firstPaint(window.get(), query);
+    FirstPaint firstPaint(window.get());
     app.installEventFilter(&firstPaint);
     window->show();
     const int status = app.exec();

@@ -1,6 +1,7 @@
 #include "db/adoquery.h"
 
 #include "db/adoconnection.h"
+#include "db/fulllist.h"
 #include "db/statements.h"
 
 #include <algorithm>
@@ -12,10 +13,7 @@ ADOQuery::ADOQuery(ADOConnection* connection, QObject* parent)
     connect(connection, &ADOConnection::aboutToClose, this, &ADOQuery::close);
 }
 
-ADOQuery::~ADOQuery()
-{
-    finishPending();
-}
+ADOQuery::~ADOQuery() = default;
 
 bool ADOQuery::openAllSayings()
 {
@@ -27,10 +25,10 @@ bool ADOQuery::showAllSayings()
     // Only this result set writes to the database, and an edit lets go of the kept
     // rows: they are what a new read would give.
     if (heldAllSayings() == &m_fields) {
-        showRows(m_fields, m_read, m_rows, nullptr); // shared, not copied
+        showRows(m_fields, m_rows); // shared, not copied
     } else if (m_allSayings) {
         const int rows = int(m_allSayings->isEmpty() ? 0 : m_allSayings->first().cells.size());
-        showRows(*std::exchange(m_allSayings, std::nullopt), rows, rows, nullptr);
+        showRows(*std::exchange(m_allSayings, std::nullopt), rows);
     } else {
         return openAllSayings();
     }
@@ -40,17 +38,15 @@ bool ADOQuery::showAllSayings()
 
 const QList<ADOQuery::Field>* ADOQuery::heldAllSayings() const
 {
-    if (m_showsAllSayings && !m_pending && m_read == m_rows)
+    if (m_showsAllSayings)
         return &m_fields;
     return m_allSayings ? &*m_allSayings : nullptr;
 }
 
 void ADOQuery::keepAllSayings()
 {
-    // Rows still put off were let go of with their statement: a part is not kept.
-    if (m_showsAllSayings && m_read == m_rows) {
+    if (m_showsAllSayings)
         m_allSayings = m_fields; // shared, not copied
-    }
 }
 
 bool ADOQuery::showSayings(const QList<qint64>& keys)
@@ -87,10 +83,8 @@ bool ADOQuery::showSayings(const QList<qint64>& keys)
                 setBytes(field, cell, QByteArrayView(from.bytes).sliced(cell.offset, cell.size));
         }
     }
-    finishPending();
     keepAllSayings();
-    const int count = int(rows.size());
-    showRows(std::move(fields), count, count, nullptr);
+    showRows(std::move(fields), int(rows.size()));
     m_showsAllSayings = false;
     return true;
 }
@@ -102,46 +96,81 @@ bool ADOQuery::open(QStringView statement, const QStringList& parameters)
 
 bool ADOQuery::openRows(QStringView statement, const QStringList& parameters, bool allSayings)
 {
-    // A statement still part-way through its rows would hold the old result open.
-    finishPending();
-    // Whatever is typed travels as bound parameters and stays text.
-    const int firstRows = std::exchange(m_firstRows, -1);
+    if (const QByteArrayView written = std::exchange(m_writtenFullList, {});
+        allSayings && !written.isEmpty())
+        if (const std::optional<bool> opened = openWrittenFullList(written))
+            return *opened;
     QList<Field> fields;
     int read = 0;
-    std::optional<int> counted;
-    auto query = std::make_unique<Sqlite::Statement>();
-    if (!m_connection->prepare(*query, statement)) {
+    Sqlite::Statement query;
+    // Whatever is typed travels as bound parameters and stays text.
+    if (!m_connection->prepare(query, statement)) {
         m_lastError = m_connection->lastError();
-    } else if (!query->bindAll(parameters)) {
-        m_lastError = query->lastError();
+    } else if (!query.bindAll(parameters)) {
+        m_lastError = query.lastError();
     } else {
-        for (int field = 0; field < query->columnCount(); ++field)
-            fields.append(Field{query->columnName(field), {}, {}});
-        const bool done = readRows(*query, firstRows, fields, read);
-        if (query->lastError().isValid())
-            m_lastError = query->lastError();
-        // Counted while the statement is still open, so both see the same rows.
-        else if (done)
-            counted = read;
-        else
-            counted = allSayings
-                          ? countRows(Statements::countAllSayings, {})
-                          : countRows(QStringLiteral("select count(*) from (%1)").arg(statement),
-                                      parameters);
+        for (int field = 0; field < query.columnCount(); ++field)
+            fields.append(Field{query.columnName(field), {}, {}});
+        readRows(query, fields, read);
+        m_lastError = query.lastError();
     }
-    if (!counted) {
+    if (m_lastError.isValid()) {
         close();
         return false;
     }
-    // Read to its end, the statement lets go of the database now.
-    if (read == *counted)
-        query.reset();
     if (allSayings)
         m_allSayings.reset();
     else
         keepAllSayings();
-    showRows(std::move(fields), read, *counted, std::move(query));
+    showRows(std::move(fields), read);
     m_showsAllSayings = allSayings;
+    return true;
+}
+
+std::optional<bool> ADOQuery::openWrittenFullList(QByteArrayView encoded)
+{
+    FullList::Decoded list;
+    if (!FullList::decode(encoded, &list))
+        return std::nullopt;
+    // The count still comes from the database: a copy the engine cannot open fails
+    // here as a read would, and one that holds other rows is read instead.
+    const std::optional<int> counted = countRows(Statements::countAllSayings, {});
+    if (!counted) {
+        close();
+        return false;
+    }
+    if (*counted != list.rows)
+        return std::nullopt;
+    QList<Field> fields;
+    for (const FullList::Field& from : std::as_const(list.fields)) {
+        // The texts stay where they lie; an edit copies its field's bytes first.
+        Field& field = fields.emplace_back(
+            Field{from.name, {}, QByteArray::fromRawData(from.bytes.data(), from.bytes.size())});
+        field.cells.resize(list.rows);
+        for (int row = 0; row < list.rows; ++row) {
+            const FullList::Cell value = FullList::cell(from, row);
+            Cell& cell = field.cells[row];
+            cell.kind = value.kind;
+            switch (value.kind) {
+            case Sqlite::Type::Integer:
+                cell.integer = value.integer;
+                break;
+            case Sqlite::Type::Real:
+                cell.real = value.real;
+                break;
+            case Sqlite::Type::Text:
+            case Sqlite::Type::Blob:
+                cell.offset = value.bytes.data() - from.bytes.data();
+                cell.size = qint32(value.bytes.size());
+                break;
+            case Sqlite::Type::Null:
+                break;
+            }
+        }
+    }
+    m_allSayings.reset();
+    showRows(std::move(fields), list.rows);
+    m_showsAllSayings = true;
     return true;
 }
 
@@ -158,11 +187,11 @@ std::optional<int> ADOQuery::countRows(QStringView statement, const QStringList&
     return std::nullopt;
 }
 
-bool ADOQuery::readRows(Sqlite::Statement& statement, int limit, QList<Field>& fields, int& rows)
+void ADOQuery::readRows(Sqlite::Statement& statement, QList<Field>& fields, int& rows)
 {
-    for (int batch = 0; batch != limit; ++batch) {
+    for (;;) {
         if (statement.step() != Sqlite::Statement::Step::Row)
-            return true;
+            return;
         ++rows;
         for (int index = 0; index < fields.size(); ++index) {
             Field& field = fields[index];
@@ -186,7 +215,6 @@ bool ADOQuery::readRows(Sqlite::Statement& statement, int limit, QList<Field>& f
             }
         }
     }
-    return false;
 }
 
 void ADOQuery::setCell(Field& field, Cell& cell, const QVariant& value)
@@ -220,83 +248,26 @@ void ADOQuery::setBytes(Field& field, Cell& cell, QByteArrayView bytes)
     field.bytes.append(bytes);
 }
 
-void ADOQuery::showRows(QList<Field> fields, int read, int counted,
-                        std::unique_ptr<Sqlite::Statement> pending)
+void ADOQuery::showRows(QList<Field> fields, int rows)
 {
     // The old rows give way to the new in one step: one reset for the grid, not two.
     Q_EMIT aboutToReset();
     m_fields = std::move(fields);
-    m_rows = counted;
-    m_read = read;
-    m_pending = std::move(pending);
+    m_rows = rows;
     m_active = true;
     m_current = m_rows == 0 ? -1 : 0;
     m_lastError = {};
     Q_EMIT reset();
     Q_EMIT currentRowChanged(m_current);
-    if (!m_pending)
-        Q_EMIT completed();
 }
 
-void ADOQuery::finishPending()
+bool ADOQuery::hasCell(int row, int field) const
 {
-    m_pending.reset();
-}
-
-void ADOQuery::fetchAll()
-{
-    if (!m_pending)
-        return;
-    // Room for every counted row at once, and for text as long as the first rows'
-    // with a quarter to spare, rather than growing step by step.
-    for (Field& field : m_fields) {
-        field.cells.reserve(m_rows);
-        if (m_read > 0)
-            field.bytes.reserve(field.bytes.size() / m_read * m_rows * 5 / 4);
-    }
-    readRows(*m_pending, -1, m_fields, m_read);
-    if (m_pending->lastError().isValid())
-        m_lastError = m_pending->lastError();
-    // The statement lets go before anyone hears of it: a listener may close the connection.
-    finishPending();
-    // The count and the rows come from one read of the database; only a failed
-    // read leaves them apart, and then the views are told of the rows there are.
-    if (m_read != m_rows)
-        resetViewsLater();
-    Q_EMIT completed();
-}
-
-void ADOQuery::resetViewsLater()
-{
-    // They are told once the caller is done: this can run inside a view's own read
-    // of a cell.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_active || m_pending)
-                return;
-            Q_EMIT aboutToReset();
-            m_rows = m_read;
-            m_current = std::min(m_current, m_rows - 1);
-            Q_EMIT reset();
-            Q_EMIT currentRowChanged(m_current);
-        },
-        Qt::QueuedConnection);
-}
-
-bool ADOQuery::ensureCell(int row, int field) const
-{
-    if (row < 0 || row >= m_rows || field < 0 || field >= fieldCount())
-        return false;
-    // Reading a put-off row changes nothing a caller can see but the time it takes.
-    if (row >= m_read)
-        const_cast<ADOQuery*>(this)->fetchAll();
-    return row < m_read;
+    return row >= 0 && row < m_rows && field >= 0 && field < fieldCount();
 }
 
 void ADOQuery::close()
 {
-    finishPending();
     m_showsAllSayings = false;
     m_allSayings.reset();
     if (!m_active)
@@ -305,7 +276,6 @@ void ADOQuery::close()
     m_active = false;
     m_fields.clear();
     m_rows = 0;
-    m_read = 0;
     m_current = -1;
     Q_EMIT reset();
 }
@@ -317,7 +287,7 @@ QString ADOQuery::fieldName(int field) const
 
 QVariant ADOQuery::value(int row, int field) const
 {
-    if (!ensureCell(row, field))
+    if (!hasCell(row, field))
         return {};
     const Field& column = m_fields.at(field);
     const Cell& cell = column.cells.at(row);
@@ -339,7 +309,7 @@ QVariant ADOQuery::value(int row, int field) const
 
 QString ADOQuery::text(int row, int field) const
 {
-    if (!ensureCell(row, field))
+    if (!hasCell(row, field))
         return {};
     const Field& column = m_fields.at(field);
     const Cell& cell = column.cells.at(row);
@@ -374,13 +344,11 @@ QString ADOQuery::fieldText(int field) const
 
 bool ADOQuery::post(int row, int field, const QVariant& value)
 {
-    // The write must not change rows the open statement has still to give.
-    fetchAll();
     int key = -1;
     for (int index = 0; index < m_fields.size() && key < 0; ++index)
         if (m_fields.at(index).name == Statements::keyField)
             key = index;
-    if (!m_active || !ensureCell(row, field) || key < 0) {
+    if (!m_active || !hasCell(row, field) || key < 0) {
         m_lastError = Sqlite::misuse(QStringLiteral("该记录不能修改"));
         return false;
     }

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <memory>
 #include <optional>
 
 class ADOConnection;
@@ -16,12 +15,6 @@ class ADOConnection;
 // The program's one result set: the sayings the grid shows, as a static snapshot
 // of the rows, with a current row. Edits are posted to the database and kept in
 // the snapshot.
-//
-// An open can read just the first rows and the count, keeping the statement open
-// for the rest, which fetchAll() reads; any read of a row not yet there, and any
-// edit, reads all of them first, so no caller ever sees a partial snapshot, only
-// its cost put off. The open statement keeps the rows and the count one read of
-// the database: a writer on another connection waits until the rest is read.
 class ADOQuery : public QObject
 {
     Q_OBJECT
@@ -43,11 +36,11 @@ public:
     void close();
     DatabaseError lastError() const { return m_lastError; }
 
-    // The next open, and only that one, reads this many rows and the count; the
-    // rest wait for fetchAll() or the first read that needs them.
-    void deferRowsAfter(int rows) { m_firstRows = rows; }
-    void fetchAll(); // reads any rows an open put off
-
+    // The next open, and only that one, if it is openAllSayings(), takes the full list
+    // from this one (FullList's form) where the database counts as many rows, rather
+    // than reading them: for the first open of a database just written out from the
+    // one the list was made from. The bytes must outlive the rows.
+    void takeNextFullListFrom(QByteArrayView encoded) { m_writtenFullList = encoded; }
     int recordCount() const { return m_rows; }
     int fieldCount() const { return int(m_fields.size()); }
     QString fieldName(int field) const;
@@ -68,9 +61,6 @@ Q_SIGNALS:
     void reset();
     void currentRowChanged(int row);
     void valueChanged(int row, int field);
-    // Every row of the open result is in the snapshot: at an open that read them all,
-    // or once the put-off rest is read.
-    void completed();
 
 private:
     // One field of the snapshot, column by column: a cell per row, and the bytes of
@@ -93,29 +83,26 @@ private:
     };
 
     bool openRows(QStringView statement, const QStringList& parameters, bool allSayings);
-    // statement: one that counts the rows, such as select count(*) from (…).
+    // The full list from its written form: empty where it is not one or the database
+    // counts other rows; false, with lastError(), where the count fails.
+    std::optional<bool> openWrittenFullList(QByteArrayView encoded);
+    // statement: one that counts the rows, such as select count(*) from data.
     std::optional<int> countRows(QStringView statement, const QStringList& parameters);
     const QList<Field>* heldAllSayings() const; // read whole, on screen or kept
     void keepAllSayings(); // for showAllSayings(), before another list replaces it
-    // Appends up to limit rows (all with a negative limit) to fields, counting them
-    // in rows; true once the statement is done: at its end, or failed.
-    static bool readRows(Sqlite::Statement& statement, int limit, QList<Field>& fields, int& rows);
+    // Appends every row the statement gives to fields, counting them in rows; a
+    // failed step ends it, with the statement's lastError().
+    static void readRows(Sqlite::Statement& statement, QList<Field>& fields, int& rows);
     static void setCell(Field& field, Cell& cell, const QVariant& value);
     static void setBytes(Field& field, Cell& cell, QByteArrayView bytes);
-    void showRows(QList<Field> fields, int read, int counted,
-                  std::unique_ptr<Sqlite::Statement> pending);
-    void finishPending();                      // lets go of the statement's hold on the database
-    bool ensureCell(int row, int field) const; // reading put-off rows when needed
-    void resetViewsLater();
+    void showRows(QList<Field> fields, int rows);
+    bool hasCell(int row, int field) const;
 
     ADOConnection* m_connection;
     bool m_active = false;
-    int m_firstRows = -1;
+    QByteArrayView m_writtenFullList;
     QList<Field> m_fields;
-    int m_rows = 0; // as counted; the views are told this many
-    int m_read = 0; // in the snapshot
-    // The open's statement, part-way through its rows.
-    std::unique_ptr<Sqlite::Statement> m_pending;
+    int m_rows = 0;
     // The full list: whether the snapshot is it, and its rows kept while another is
     // shown, for showAllSayings() and showSayings().
     bool m_showsAllSayings = false;

@@ -64,15 +64,32 @@ bool writeEmbeddedDatabase(const QString& fileName, QString* errorString)
     return ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), fileName, errorString);
 }
 
-QByteArrayView embeddedSearchTables()
+namespace
 {
-    const QResource resource(QStringLiteral(":/MDB/search"));
+
+// Where a build compressed the resource after all, it is unpacked once, for the run.
+QByteArrayView whereItLies(const QResource& resource, QByteArray* unpacked)
+{
     if (!resource.isValid() || !resource.data())
         return {};
     if (resource.compressionAlgorithm() == QResource::NoCompression)
         return QByteArrayView(reinterpret_cast<const char*>(resource.data()),
                               qsizetype(resource.size()));
-    // Unpacked once, for the run, where a build compressed it after all.
-    static const QByteArray unpacked = resource.uncompressedData();
-    return unpacked;
+    if (unpacked->isEmpty())
+        *unpacked = resource.uncompressedData();
+    return *unpacked;
+}
+
+} // namespace
+
+QByteArrayView embeddedSearchTables()
+{
+    static QByteArray unpacked;
+    return whereItLies(QResource(QStringLiteral(":/MDB/search")), &unpacked);
+}
+
+QByteArrayView embeddedFullList()
+{
+    static QByteArray unpacked;
+    return whereItLies(QResource(QStringLiteral(":/MDB/list")), &unpacked);
 }

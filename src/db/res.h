@@ -17,3 +17,7 @@ bool writeEmbeddedDatabase(const QString& fileName, QString* errorString = nullp
 // The search's tables the build embeds (resource "search" of type "MDB"), as a
 // database file's bytes, where they lie in the program; empty when missing.
 QByteArrayView embeddedSearchTables();
+
+// The full list of the embedded sayings database (resource "list" of type "MDB", in
+// FullList's form), where it lies in the program; empty when missing.
+QByteArrayView embeddedFullList();

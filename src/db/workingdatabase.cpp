@@ -23,6 +23,8 @@ bool WorkingDatabase::deploy()
     if (!writeEmbeddedDatabase(WorkingDatabasePath(), &m_errorString))
         return false;
     m_connection.setDatabasePath(WorkingDatabasePath());
+    // The copy holds just what the list built with it holds, until the first edit.
+    m_query.takeNextFullListFrom(embeddedFullList());
     m_errorString.clear();
     return true;
 }

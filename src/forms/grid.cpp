@@ -6,7 +6,6 @@
 #include "db/adoquery.h"
 #include "db/datasource.h"
 #include "db/workingdatabase.h"
-#include "forms/eventhook.h"
 #include "forms/gridcelldelegate.h"
 #include "ui_tform1.h"
 
@@ -51,31 +50,6 @@ void TForm1::measureHeaders()
         return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &section, QSize(),
                                                  header);
     });
-}
-
-void TForm1::deferRowsPastTheFirstScreen()
-{
-    QTableView* grid = ui->DBGrid1;
-    // The first screen is read before the window shows; the rest of the rows at
-    // once after its first frame, in one go, before any input is handled.
-    ADOQuery1->deferRowsAfter(grid->height() / grid->verticalHeader()->minimumSectionSize() + 1);
-    // A call queued from the paint runs once the whole frame is out. Reading stays
-    // on this thread: rows asked for sooner are read then, so none is ever missing.
-    auto* firstFrame =
-        new EventHook(grid, [this, painted = false](QObject*, QEvent* event) mutable {
-            if (!painted && event->type() == QEvent::Paint) {
-                painted = true;
-                QMetaObject::invokeMethod(
-                    ADOQuery1,
-                    [query = ADOQuery1] {
-                        query->deferRowsAfter(-1);
-                        query->fetchAll();
-                    },
-                    Qt::QueuedConnection);
-            }
-            return false;
-        });
-    firstFrame->watch(grid->viewport());
 }
 
 void TForm1::followTheCurrentRecord()

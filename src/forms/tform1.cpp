@@ -37,7 +37,6 @@ TForm1::TForm1(QWidget* parent)
     markMatchesAndTipCutCells();
     keepHeadersAsLabels();
     measureHeaders();
-    deferRowsPastTheFirstScreen();
     followTheCurrentRecord();
 
     m_search =

@@ -49,7 +49,6 @@ private:
     void markMatchesAndTipCutCells();
     void keepHeadersAsLabels();
     void measureHeaders();
-    void deferRowsPastTheFirstScreen();
     void followTheCurrentRecord();
     void FormatGridColumns();
 

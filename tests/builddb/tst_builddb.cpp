@@ -1,4 +1,5 @@
 // The build-time tool that turns a collection into the embedded database.
+#include "db/fulllist.h"
 #include "db/sqlite.h"
 
 #include <QCryptographicHash>
@@ -28,6 +29,9 @@ private:
         return database + QStringLiteral(".search");
     }
 
+    // Where build() has the tool write the full list for a database.
+    static QString listOf(const QString& database) { return database + QStringLiteral(".list"); }
+
     // Runs the tool; returns its exit code and leaves its error output in stderrText.
     // The Unihan files default to the small fixture.
     int build(const QString& collection, const QString& output, QString* stderrText = nullptr,
@@ -36,7 +40,7 @@ private:
     {
         QProcess tool;
         tool.start(QStringLiteral(BUILDDB_PATH),
-                   {collection, output, searchOf(output), readings, variants});
+                   {collection, output, searchOf(output), readings, variants, listOf(output)});
         if (!tool.waitForFinished(60000))
             return -1;
         if (stderrText)
@@ -113,6 +117,39 @@ private Q_SLOTS:
         QCOMPARE(digest(first), digest(second));
         QVERIFY(!digest(searchOf(first)).isEmpty());
         QCOMPARE(digest(searchOf(first)), digest(searchOf(second)));
+        QVERIFY(!digest(listOf(first)).isEmpty());
+        QCOMPARE(digest(listOf(first)), digest(listOf(second)));
+    }
+
+    // The list written beside the database is the full list the database gives, value
+    // for value and kind for kind.
+    void fullListIsTheDatabases()
+    {
+        const QString db = m_dir.filePath(QStringLiteral("list.db"));
+        QCOMPARE(build(QStringLiteral(STARTER_COLLECTION), db), 0);
+        QFile file(listOf(db));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray encoded = file.readAll();
+        FullList::Decoded list;
+        QVERIFY(FullList::decode(encoded, &list));
+        QCOMPARE(list.fields.size(), 3);
+        QCOMPARE(list.fields.at(0).name, QStringLiteral("编号"));
+        QCOMPARE(list.fields.at(1).name, QStringLiteral("标题"));
+        QCOMPARE(list.fields.at(2).name, QStringLiteral("内容"));
+        QList<QStringList> listed;
+        for (int row = 0; row < list.rows; ++row) {
+            const FullList::Cell key = FullList::cell(list.fields.at(0), row);
+            QCOMPARE(key.kind, Sqlite::Type::Integer);
+            QStringList values{QString::number(key.integer)};
+            for (int field = 1; field < 3; ++field) {
+                const FullList::Cell text = FullList::cell(list.fields.at(field), row);
+                QCOMPARE(text.kind, Sqlite::Type::Text);
+                values.append(QString::fromUtf8(text.bytes));
+            }
+            listed.append(values);
+        }
+        QVERIFY(listed.size() > 100);
+        QCOMPARE(listed, rows(db));
     }
 
     void schemaHasTheNamedIndexesAndLimits()

@@ -1,8 +1,10 @@
-// The result set's snapshot and its put-off rows: whatever has been read so far,
-// callers must see exactly the rows the statement gives, and the count of them.
+// The result set's snapshot: callers see exactly the rows the statement gives, and the
+// count of them, whether they were read or taken from a list written beside the
+// database.
 #include "databasefile.h"
 #include "db/adoconnection.h"
 #include "db/adoquery.h"
+#include "db/fulllist.h"
 #include "db/sayingsearch.h"
 #include "db/sqlite.h"
 #include "db/statements.h"
@@ -27,8 +29,8 @@ private:
     QString m_path;
     QByteArray m_searchTables;
 
-    // A table of every kind of value, more rows than any first screen, written out of
-    // key order: a list in key order is its statement's own doing.
+    // A table of every kind of value, written out of key order: a list in key order is
+    // its statement's own doing.
     static constexpr int rowCount = 40;
     // Each row as written, in the kinds the result set hands back, in key order.
     QList<QVariantList> m_rows;
@@ -37,16 +39,37 @@ private:
         ADOConnection connection;
         ADOQuery query{&connection};
     };
-    // Every row, opened with only the first few read.
-    std::unique_ptr<Opened> openPartRead()
+    std::unique_ptr<Opened> openFullList()
     {
         auto opened = std::make_unique<Opened>();
         opened->connection.setDatabasePath(m_path);
-        opened->query.deferRowsAfter(3);
-        const QSignalSpy completed(&opened->query, &ADOQuery::completed);
-        if (!opened->query.openAllSayings() || completed.count() != 0)
+        if (!opened->query.openAllSayings())
             return {};
         return opened;
+    }
+
+    // The full list in its written form, as a statement over the database gives it.
+    QByteArray written(QStringView statement = Statements::allSayings) const
+    {
+        Sqlite::Database db;
+        Sqlite::Statement all;
+        QString error;
+        if (!db.open(m_path) || !all.prepare(db, statement))
+            return {};
+        return FullList::encode(all, &error);
+    }
+
+    // Every value of the result set, row by row.
+    static QList<QVariantList> valuesOf(const ADOQuery& query)
+    {
+        QList<QVariantList> values;
+        for (int row = 0; row < query.recordCount(); ++row) {
+            QVariantList fields;
+            for (int field = 0; field < query.fieldCount(); ++field)
+                fields.append(query.value(row, field));
+            values.append(fields);
+        }
+        return values;
     }
 
     // The rows, as written, that the engine finds for a pattern; every row for a null one.
@@ -66,15 +89,12 @@ private:
         return rows;
     }
 
-    // What was shown before: the full list with this many rows read first (0: none
-    // opened), then the sayings holding a keyword (null: none).
-    static bool openBefore(ADOQuery& query, int firstRows, const QString& keyword)
+    // What was shown before: the full list (unless not opened), then the sayings
+    // holding a keyword (null: none).
+    static bool openBefore(ADOQuery& query, bool opened, const QString& keyword)
     {
-        if (firstRows != 0) {
-            query.deferRowsAfter(firstRows);
-            if (!query.openAllSayings())
-                return false;
-        }
+        if (opened && !query.openAllSayings())
+            return false;
         return keyword.isNull() || query.open(likeStatement, {u'%' + keyword + u'%'});
     }
 
@@ -123,86 +143,129 @@ private Q_SLOTS:
 
     void snapshotHoldsWhatTheStatementGives_data()
     {
-        QTest::addColumn<int>("firstRows");
         QTest::addColumn<QString>("keyword"); // null: every saying
-        QTest::newRow("every row") << -1 << QString();
-        QTest::newRow("first rows, then the rest") << 7 << QString();
-        QTest::newRow("first rows, matching") << 2 << QStringLiteral("1");
-        QTest::newRow("exactly the first screen") << rowCount << QString();
-        QTest::newRow("fewer rows than the first screen") << 30 << QStringLiteral("答案3");
-        QTest::newRow("no rows") << 5 << QStringLiteral("无");
+        QTest::newRow("every row") << QString();
+        QTest::newRow("matching") << QStringLiteral("1");
+        QTest::newRow("no rows") << QStringLiteral("无");
     }
 
     void snapshotHoldsWhatTheStatementGives()
     {
-        QFETCH(int, firstRows);
         QFETCH(QString, keyword);
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
-        query.deferRowsAfter(firstRows);
         QVERIFY(keyword.isNull() ? query.openAllSayings()
                                  : query.open(likeStatement, {u'%' + keyword + u'%'}));
         const QList<QVariantList> expected = rowsMatching(
             keyword.isNull() ? keyword : QLatin1Char('%') + keyword + QLatin1Char('%'));
 
-        // The count is whole from the open on, whatever has been read so far.
         QCOMPARE(query.recordCount(), expected.size());
-        // Read from the last row back, so a put-off row is the first one asked for.
-        for (int row = int(expected.size()) - 1; row >= 0; --row)
+        for (int row = 0; row < expected.size(); ++row)
             for (int field = 0; field < query.fieldCount(); ++field) {
                 QCOMPARE(query.value(row, field), expected.at(row).at(field));
                 QCOMPARE(query.text(row, field), expected.at(row).at(field).toString());
             }
-        QCOMPARE(query.recordCount(), expected.size());
+        // Past the rows there is no cell.
+        QCOMPARE(query.value(int(expected.size()), 1), QVariant());
     }
 
-    void completedIsToldOnceWhenEveryRowIsIn_data()
+    // The list written beside the database is taken for the next full list where the
+    // database counts as many rows, once; otherwise, and for any other open, the rows
+    // are read. Either way the rows are the database's.
+    void writtenFullListIsTakenWhereTheCountAgrees_data()
     {
-        QTest::addColumn<int>("firstRows");
-        QTest::addColumn<bool>("completeAtOpen");
-        QTest::newRow("every row at the open") << -1 << true;
-        QTest::newRow("all rows fit the first screen") << rowCount << true;
-        QTest::newRow("rows put off") << 3 << false;
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<bool>("taken");
+        // As many rows as the database, told apart from its own by every punch line.
+        const QByteArray other =
+            written(u"Select 编号,标题,'别' || 内容 as 内容 from data order by 编号");
+        QTest::newRow("as many rows") << other << true;
+        QTest::newRow("fewer rows than the database counts")
+            << written(u"Select 编号,标题,内容 from data where 编号 <= 10 order by 编号") << false;
+        QTest::newRow("not a list") << QByteArray("SQLite format 3") << false;
+        QTest::newRow("cut short") << other.left(other.size() - 1) << false;
+        // 编号's cells, then 标题's, whose first cell is a text: its size made huge.
+        QByteArray pastItsBytes = other;
+        const qsizetype titleCells = FullList::magic.size() + 8 + 4 + QByteArray("编号").size() +
+                                     4 + rowCount * FullList::cellSize + 4 +
+                                     QByteArray("标题").size() + 4;
+        pastItsBytes[titleCells + 11] = char(0x7f);
+        QTest::newRow("a cell past its field's bytes") << pastItsBytes << false;
     }
 
-    void completedIsToldOnceWhenEveryRowIsIn()
+    void writtenFullListIsTakenWhereTheCountAgrees()
     {
-        QFETCH(int, firstRows);
-        QFETCH(bool, completeAtOpen);
+        QFETCH(QByteArray, list);
+        QFETCH(bool, taken);
+        QVERIFY(!list.isEmpty());
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
-        QSignalSpy completed(&query, &ADOQuery::completed);
-        query.deferRowsAfter(firstRows);
+        query.takeNextFullListFrom(list);
+        QVERIFY2(query.openAllSayings(), qPrintable(query.lastError().text()));
+        QList<QVariantList> expected = m_rows;
+        if (taken)
+            for (QVariantList& row : expected)
+                row[2] = u'别' + row.at(2).toString();
+        QCOMPARE(valuesOf(query), expected);
+        // An edit of a taken row is posted, and the rows beside it are left as they were.
+        QVERIFY2(query.post(3, 2, QStringLiteral("改过")), qPrintable(query.lastError().text()));
+        QCOMPARE(query.text(3, 2), QStringLiteral("改过"));
+        QCOMPARE(query.text(4, 2), expected.at(4).at(2).toString());
+        // The next full list is read, edit and all.
         QVERIFY(query.openAllSayings());
-        QCOMPARE(completed.count(), completeAtOpen ? 1 : 0);
-        query.text(rowCount - 1, 2);
-        QCOMPARE(completed.count(), 1);
+        expected = m_rows;
+        expected[3][2] = QStringLiteral("改过");
+        QCOMPARE(valuesOf(query), expected);
+        QVERIFY(query.post(3, 2, m_rows.at(3).at(2)));
+    }
+
+    // Only the next open, and only a full list, takes it: a search opened first leaves
+    // the full list after it to be read.
+    void writtenFullListIsForTheNextOpenOnly()
+    {
+        ADOConnection connection;
+        connection.setDatabasePath(m_path);
+        ADOQuery query(&connection);
+        const QByteArray list = written(u"Select 编号,标题,内容 from data order by 编号 desc");
+        query.takeNextFullListFrom(list);
+        QVERIFY(query.open(likeStatement, {QStringLiteral("%答案1%")}));
+        QCOMPARE(query.recordCount(), 11);
+        QVERIFY(query.openAllSayings());
+        QCOMPARE(valuesOf(query), m_rows);
+    }
+
+    // The count still comes from the file: one the engine cannot open fails the open.
+    void writtenFullListStillNeedsTheDatabase()
+    {
+        ADOConnection connection;
+        connection.setDatabasePath(m_dir.filePath(QStringLiteral("missing/rows.db")));
+        ADOQuery query(&connection);
+        query.takeNextFullListFrom(written());
+        QVERIFY(!query.openAllSayings());
+        QVERIFY(query.lastError().isValid());
+        QCOMPARE(query.recordCount(), 0);
     }
 
     // Every list the program opens is in key order, whatever order the file holds.
     void listsComeInKeyOrder_data()
     {
         QTest::addColumn<QString>("keyword"); // null: the full list
-        QTest::addColumn<int>("firstRows");
         QTest::addColumn<int>("rows");
-        QTest::newRow("the full list") << QString() << -1 << rowCount;
-        QTest::newRow("the full list, the rest put off") << QString() << 3 << rowCount;
+        QTest::newRow("the full list") << QString() << rowCount;
         // One kind of match, 答案1 and 答案10 to 答案19 in the second half.
-        QTest::newRow("what a search finds") << QStringLiteral("答案1") << -1 << 11;
+        QTest::newRow("what a search finds") << QStringLiteral("答案1") << 11;
     }
 
     void listsComeInKeyOrder()
     {
         QFETCH(QString, keyword);
-        QFETCH(int, firstRows);
         QFETCH(int, rows);
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
         SayingSearch search(&connection, &query, m_searchTables);
-        query.deferRowsAfter(firstRows);
         QVERIFY(keyword.isNull() ? query.openAllSayings() : search.find(keyword));
         QCOMPARE(query.recordCount(), rows);
         QList<qlonglong> keys;
@@ -213,16 +276,13 @@ private Q_SLOTS:
         QCOMPARE(keys, sorted);
     }
 
-    // Two result sets over one connection, each part-way through the same list: neither
-    // reads from where the other is.
+    // Two result sets over one connection: each holds the whole list.
     void resultSetsOverOneConnectionReadTheirOwnRows()
     {
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery first(&connection);
         ADOQuery second(&connection);
-        first.deferRowsAfter(3);
-        second.deferRowsAfter(5);
         QVERIFY(first.openAllSayings());
         QVERIFY(second.openAllSayings());
         for (ADOQuery* query : {&first, &second}) {
@@ -232,27 +292,10 @@ private Q_SLOTS:
         }
     }
 
-    // The same statement again starts from its first row, whether the last run of
-    // it was left part-way or read to its end.
-    void rowsArePutOffForOneOpenOnly()
+    // Closing the connection closes the result set.
+    void closingTheConnectionClosesTheResultSet()
     {
-        auto opened = openPartRead();
-        QVERIFY(opened);
-        ADOQuery& query = opened->query;
-        for (int open = 0; open < 2; ++open) {
-            const QSignalSpy completed(&query, &ADOQuery::completed);
-            QVERIFY(query.openAllSayings());
-            QCOMPARE(completed.count(), 1);
-            QCOMPARE(query.recordCount(), rowCount);
-            QCOMPARE(query.value(0, 0), m_rows.at(0).at(0));
-            QCOMPARE(query.value(rowCount - 1, 0), m_rows.at(rowCount - 1).at(0));
-        }
-    }
-
-    // A statement still stepping would keep the connection from closing.
-    void closingTheConnectionDropsThePutOffRows()
-    {
-        auto opened = openPartRead();
+        auto opened = openFullList();
         QVERIFY(opened);
         opened->connection.close();
         QVERIFY(!opened->connection.isOpen());
@@ -261,109 +304,29 @@ private Q_SLOTS:
         QCOMPARE(opened->query.text(10, 1), QString());
     }
 
-    // Whoever hears that every row is in may close the connection at once: nothing
-    // of the read may still hold the engine then, or the file stays open.
-    void connectionClosesWhenToldEveryRowIsIn()
-    {
-        auto opened = openPartRead();
-        QVERIFY(opened);
-        ADOConnection& connection = opened->connection;
-        connect(&opened->query, &ADOQuery::completed, &connection, &ADOConnection::close);
-        opened->query.fetchAll();
-        QVERIFY(!connection.isOpen());
-        // Nothing holds the file: another connection may write at once.
-        const DatabaseError write = writeAside(m_path, "UPDATE data SET 内容 = 内容");
-        QVERIFY2(!write.isValid(), qPrintable(write.text()));
-    }
-
-    // The count and the rows are one read of the database: while rows are put off,
-    // another connection's write is refused; once the statement is done with, by
-    // whichever way, the write goes through.
-    void putOffRowsHoldOffOtherWriters_data()
-    {
-        QTest::addColumn<QString>("done"); // how the put-off rows stop being put off
-        QTest::newRow("read to the end") << "fetch";
-        QTest::newRow("result closed") << "close";
-        QTest::newRow("another statement opened") << "search";
-    }
-
-    void putOffRowsHoldOffOtherWriters()
-    {
-        QFETCH(QString, done);
-        auto opened = openPartRead();
-        QVERIFY(opened);
-        ADOQuery& query = opened->query;
-        QSignalSpy reset(&query, &ADOQuery::reset);
-        const QString insert = QStringLiteral("INSERT INTO data VALUES (99, '多', '一行')");
-        const DatabaseError refused = writeAside(m_path, insert);
-        QCOMPARE(refused.code(), 5); // SQLITE_BUSY
-        QCOMPARE(refused.text(), QStringLiteral("database is locked"));
-
-        if (done == QLatin1String("fetch")) {
-            query.fetchAll();
-            QCoreApplication::processEvents();
-            QCOMPARE(reset.count(), 0);
-            QCOMPARE(query.recordCount(), rowCount);
-            for (int row = 0; row < rowCount; ++row)
-                QCOMPARE(query.value(row, 0), m_rows.at(row).at(0));
-        } else if (done == QLatin1String("close")) {
-            query.close();
-        } else {
-            query.deferRowsAfter(1);
-            QVERIFY(query.open(likeStatement, {QStringLiteral("%答案%")}));
-            query.fetchAll();
-        }
-        const DatabaseError wrote = writeAside(m_path, insert);
-        QVERIFY2(!wrote.isValid(), qPrintable(wrote.text()));
-        QVERIFY(!writeAside(m_path, "DELETE FROM data WHERE 编号 = 99").isValid());
-    }
-
-    void editWhileRowsArePutOffIsPosted_data()
-    {
-        QTest::addColumn<int>("row");
-        QTest::newRow("a row already read") << 1;
-        QTest::newRow("a put-off row") << rowCount - 1;
-    }
-
-    void editWhileRowsArePutOffIsPosted()
-    {
-        QFETCH(int, row);
-        auto opened = openPartRead();
-        QVERIFY(opened);
-        ADOQuery& query = opened->query;
-        const QString before = query.text(row, 2);
-        QVERIFY2(query.post(row, 2, QStringLiteral("改过")), qPrintable(query.lastError().text()));
-        QCOMPARE(query.text(row, 2), QStringLiteral("改过"));
-        QCOMPARE(query.recordCount(), rowCount);
-        QVERIFY(query.openAllSayings());
-        QCOMPARE(query.text(row, 2), QStringLiteral("改过"));
-        QVERIFY(query.post(row, 2, before));
-    }
-
     // The full list shown again (after a search that finds nothing): every row as the
     // database has it, the first current, whatever was read, shown or edited before.
     void fullListShownAgainIsTheDatabases_data()
     {
-        QTest::addColumn<int>("firstRows");   // of the full list opened first; 0: none opened
+        QTest::addColumn<bool>("opened");     // the full list, first
         QTest::addColumn<QString>("keyword"); // of a list opened after it; null: none
         QTest::addColumn<bool>("edit");       // the first row of the list shown, then
-        QTest::newRow("the full list again") << -1 << QString() << false;
-        QTest::newRow("after another list") << -1 << QStringLiteral("答案1") << false;
-        QTest::newRow("after an edit in another list") << -1 << QStringLiteral("答案1") << true;
-        QTest::newRow("after an edit in the full list") << -1 << QString() << true;
-        QTest::newRow("never opened before") << 0 << QStringLiteral("答案1") << false;
-        QTest::newRow("only its first rows read") << 3 << QStringLiteral("答案1") << false;
+        QTest::newRow("the full list again") << true << QString() << false;
+        QTest::newRow("after another list") << true << QStringLiteral("答案1") << false;
+        QTest::newRow("after an edit in another list") << true << QStringLiteral("答案1") << true;
+        QTest::newRow("after an edit in the full list") << true << QString() << true;
+        QTest::newRow("never opened before") << false << QStringLiteral("答案1") << false;
     }
 
     void fullListShownAgainIsTheDatabases()
     {
-        QFETCH(int, firstRows);
+        QFETCH(bool, opened);
         QFETCH(QString, keyword);
         QFETCH(bool, edit);
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
-        QVERIFY(openBefore(query, firstRows, keyword));
+        QVERIFY(openBefore(query, opened, keyword));
         query.moveBy(2);
         QList<QVariantList> expected = m_rows;
         qint64 edited = 0;
@@ -394,28 +357,28 @@ private Q_SLOTS:
     // list is not held whole.
     void foundListFromTheFullList_data()
     {
-        QTest::addColumn<int>("firstRows");   // of the full list opened; 0: none opened
+        QTest::addColumn<bool>("opened");     // the full list, first
         QTest::addColumn<QString>("keyword"); // of a list opened after it; null: none
         QTest::addColumn<QList<qint64>>("keys");
         QTest::addColumn<bool>("held");
         const QList<qint64> keys{5, 1, rowCount, 2};
-        QTest::newRow("on screen") << -1 << QString() << keys << true;
-        QTest::newRow("kept") << -1 << QStringLiteral("答案1") << keys << true;
-        QTest::newRow("never opened") << 0 << QStringLiteral("答案1") << keys << false;
-        QTest::newRow("only its first rows read") << 3 << QString() << keys << false;
-        QTest::newRow("a key it does not hold") << -1 << QString() << QList<qint64>{1, 0} << false;
+        QTest::newRow("on screen") << true << QString() << keys << true;
+        QTest::newRow("kept") << true << QStringLiteral("答案1") << keys << true;
+        QTest::newRow("never opened") << false << QStringLiteral("答案1") << keys << false;
+        QTest::newRow("a key it does not hold")
+            << true << QString() << QList<qint64>{1, 0} << false;
     }
 
     void foundListFromTheFullList()
     {
-        QFETCH(int, firstRows);
+        QFETCH(bool, opened);
         QFETCH(QString, keyword);
         QFETCH(QList<qint64>, keys);
         QFETCH(bool, held);
         ADOConnection connection;
         connection.setDatabasePath(m_path);
         ADOQuery query(&connection);
-        QVERIFY(openBefore(query, firstRows, keyword));
+        QVERIFY(openBefore(query, opened, keyword));
         const int before = query.recordCount();
         const QVariant firstKey = query.value(0, 0);
 
@@ -457,7 +420,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, value);
         QFETCH(QVariant, kept);
-        auto opened = openPartRead();
+        auto opened = openFullList();
         QVERIFY(opened);
         ADOQuery& query = opened->query;
         const int row = 4;

@@ -1,6 +1,7 @@
-// The window's first frame comes before most of the list is read. Whatever the user
-// sees or does at that moment must be what a fully loaded list gives, and the full
-// list is the same list whichever way it is brought back.
+// The window's first frame shows the whole list, taken at start-up from the list
+// built with the embedded database rather than read. Whatever the user sees or does
+// at that moment must be what the database gives, and the full list is the same
+// list whichever way it is brought back.
 #include "testsupport.h"
 
 #include "db/adoquery.h"
@@ -97,9 +98,7 @@ QList<int> keys(TForm1& form)
     return keys;
 }
 
-// Runs an action the moment the grid first paints, before the queued read of the
-// rest of the list, and notes whether the list was still part-read then: whether
-// the result set tells of every row being in only from then on.
+// Runs an action the moment the grid first paints.
 class AtFirstPaint : public QObject
 {
 public:
@@ -108,7 +107,6 @@ public:
         grid(form)->viewport()->installEventFilter(this);
     }
     bool done = false;
-    bool wasPartRead = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -119,8 +117,6 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    connect(query(m_form), &ADOQuery::completed, this,
-                            [this] { wasPartRead = true; });
                     m_action(m_form);
                     done = true;
                 },
@@ -185,7 +181,6 @@ private Q_SLOTS:
             AtFirstPaint atFirstPaint(form, action);
             form.show();
             QTRY_VERIFY(atFirstPaint.done);
-            QTRY_VERIFY(atFirstPaint.wasPartRead);
             early = seen(form);
             earlyBoxes = boxes.texts();
             earlyClipboard = QGuiApplication::clipboard()->text();
@@ -196,7 +191,6 @@ private Q_SLOTS:
             TForm1 form;
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            query(form)->fetchAll(); // as the window does right after its first frame
             action(form);
             late = seen(form);
             lateBoxes = boxes.texts();
@@ -219,7 +213,6 @@ private Q_SLOTS:
         AtFirstPaint atFirstPaint(form, [&count](TForm1& shown) { count = seen(shown).count; });
         form.show();
         QTRY_VERIFY(atFirstPaint.done);
-        QTRY_VERIFY(atFirstPaint.wasPartRead);
         QCOMPARE(count, QStringLiteral("共64条信息"));
     }
 
@@ -236,7 +229,6 @@ private Q_SLOTS:
         });
         form.show();
         QTRY_VERIFY(atFirstPaint.done);
-        QTRY_VERIFY(atFirstPaint.wasPartRead);
         QCOMPARE(atFirst.currentRow, 0);
         QCOMPARE(atFirst.columnWidths.value(QStringLiteral("标题")), 300);
         QVERIFY(!atFirst.columnWidths.contains(QStringLiteral("编号")));
@@ -253,7 +245,6 @@ private Q_SLOTS:
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        query(form)->fetchAll(); // as the window does right after its first frame
         const QImage measured = form.grab().toImage();
         form.findChild<DataSource*>()->setHeaderMeasure({});
         QCoreApplication::sendPostedEvents();
@@ -270,6 +261,21 @@ private Q_SLOTS:
             refresh(form);
         });
         QTest::newRow("search with no match") << Action(searchWithNoMatch);
+    }
+
+    // What start-up shows without reading is what the working copy holds: 刷新 reads
+    // the same rows.
+    void startUpShowsWhatTheDatabaseHolds()
+    {
+        const RuntimeDirectory runtime;
+        const RecordedBoxes boxes;
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const Seen atStart = seen(form);
+        QCOMPARE(atStart.rows.size(), 64);
+        refresh(form);
+        QCOMPARE(seen(form), atStart);
     }
 
     void fullListIsInKeyOrderWhicheverWayItComes()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Only the db layer speaks to SQLite: no file outside src/db includes its header, but
 # the benchmark's reference, which reads through the engine directly on purpose;
-# builddb writes through the db layer's wrapper and reaches nothing else of the layer.
+# builddb writes through the db layer's wrapper and its full list's form, and reaches
+# nothing else of the layer.
 set -euo pipefail
 root=$1
 outside=$(cd "$root" && grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]sqlite3(ext)?\.h[>"]' \
@@ -13,7 +14,7 @@ if [[ -n $outside ]]; then
     exit 1
 fi
 beyond=$(cd "$root" && grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"db/' tools/builddb |
-    grep -vE '"db/(sqlite|statements|databaseerror)\.h"' || true)
+    grep -vE '"db/(sqlite|statements|databaseerror|fulllist)\.h"' || true)
 if [[ -n $beyond ]]; then
     echo "FAIL: builddb reaches past the db layer's wrapper:"
     echo "$beyond"

@@ -257,11 +257,8 @@ public:
         m_form->activateWindow();
         return QTest::qWaitForWindowActive(m_form.get());
     }
-    // Once the window has read the rest of its list, as it does right after its first
-    // frame: the read holds the file against other writers until then.
     bool execute(const QString& statement) const
     {
-        m_form->findChild<ADOQuery*>()->fetchAll();
         return executeOn(workingDatabasePathOf(*m_form), statement);
     }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -13,9 +14,9 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() != 6) {
+    if (args.size() != 7) {
         err << "usage: vendarro-builddb COLLECTION(.json|.tsv) OUTPUT SEARCH_OUTPUT "
-               "UNIHAN_READINGS UNIHAN_VARIANTS\n";
+               "UNIHAN_READINGS UNIHAN_VARIANTS LIST_OUTPUT\n";
         return 2;
     }
 
@@ -42,13 +43,19 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    const QString output = args.at(2), searchOutput = args.at(3);
-    for (const QString& path : {output, searchOutput})
+    const QString output = args.at(2), searchOutput = args.at(3), listOutput = args.at(6);
+    for (const QString& path : {output, searchOutput, listOutput})
         QDir().mkpath(QFileInfo(path).absolutePath());
     if (const QString error = writeSayingsDatabase(output, searchOutput, collection.sayings, unihan,
                                                    simplified.forms);
         !error.isEmpty()) {
         err << "vendarro-builddb: " << error << '\n';
+        return 1;
+    }
+    if (const QString error = writeFullList(output, listOutput); !error.isEmpty()) {
+        err << "vendarro-builddb: " << error << '\n';
+        QFile::remove(output);
+        QFile::remove(searchOutput);
         return 1;
     }
     return 0;

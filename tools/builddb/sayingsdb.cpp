@@ -1,10 +1,12 @@
 #include "sayingsdb.h"
 
+#include "db/fulllist.h"
 #include "db/sqlite.h"
 #include "db/statements.h"
 #include "search/pun.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QSet>
 
 #include <functional>
@@ -136,4 +138,21 @@ QString writeSayingsDatabase(const QString& path, const QString& searchPath,
     if (!error.isEmpty())
         QFile::remove(path);
     return error;
+}
+
+QString writeFullList(const QString& databasePath, const QString& listPath)
+{
+    Sqlite::Database db;
+    Sqlite::Statement all;
+    if (!db.open(databasePath) || !all.prepare(db, Statements::allSayings))
+        return db.isOpen() ? all.lastError().text() : db.lastError().text();
+    QString error;
+    const QByteArray list = FullList::encode(all, &error);
+    if (!error.isEmpty())
+        return error;
+    // Written whole or not at all, as the databases are.
+    QSaveFile file(listPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(list) != list.size() || !file.commit())
+        return QStringLiteral("%1: %2").arg(listPath, file.errorString());
+    return {};
 }

@@ -12,3 +12,8 @@
 QString writeSayingsDatabase(const QString& path, const QString& searchPath,
                              const QList<Saying>& sayings, const Unihan& unihan,
                              const QMap<char32_t, char32_t>& simplified);
+
+// Writes the full list as the database at databasePath gives it (Statements::allSayings)
+// to listPath, in the form the result set takes it in at start-up (FullList).
+// Returns an empty string on success, otherwise what went wrong.
+QString writeFullList(const QString& databasePath, const QString& listPath);
