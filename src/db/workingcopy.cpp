@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -73,12 +74,15 @@ void WorkingCopy::removeAbandoned(const QString& baseDirectory)
 {
     if (baseDirectory.isEmpty())
         return;
-    const QFileInfoList candidates =
-        QDir(baseDirectory)
-            .entryInfoList({directoryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks);
+    // A prefix test rather than a name filter, which compiles a regular expression at
+    // every start.
+    QDirIterator entries(baseDirectory, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const QFileInfo& candidate : candidates) {
-        if (!platform::ownedByCurrentUser(candidate))
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo candidate = entries.fileInfo();
+        if (!candidate.fileName().startsWith(directoryPrefix) ||
+            !platform::ownedByCurrentUser(candidate))
             continue;
         const QString path = candidate.absoluteFilePath();
         const QString lockPath = path + QLatin1Char('/') + lockFileName;
