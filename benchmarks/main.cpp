@@ -7,6 +7,8 @@
 #include "startup.h"
 #include "summary.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -123,6 +125,16 @@ bool takeSmoke(int& argc, char* argv[])
     return false;
 }
 
+// Where a desktop session keeps its runtime directory: in memory (/run/user/…, a
+// tmpfs). Without a session the temporary folder would take the working copies,
+// and on a disk every start would pay for its lock file's sync to the disk.
+QString runtimeParent()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    return QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory
+                                                                        : QDir::tempPath();
+}
+
 // Figures are taken offscreen, and every window's working copy goes to a
 // private folder the caller removes.
 void useOffscreenWindowsIn(const QTemporaryDir& runtime)
@@ -138,7 +150,7 @@ void useOffscreenWindowsIn(const QTemporaryDir& runtime)
 int main(int argc, char* argv[])
 {
     const bool smoke = takeSmoke(argc, argv);
-    const QTemporaryDir runtime;
+    const QTemporaryDir runtime(runtimeParent() + QStringLiteral("/vendarro-bench-XXXXXX"));
     useOffscreenWindowsIn(runtime);
     Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
