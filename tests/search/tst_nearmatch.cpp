@@ -2,6 +2,7 @@
 // closer, and which characters matched.
 #include "search/nearmatch.h"
 
+#include "fixturereadings.h"
 #include "markedspans.h"
 
 #include <QtTest>
@@ -9,24 +10,18 @@
 namespace
 {
 
-// Readings as Unihan gives them, for the characters the cases use by sound: 登 sounds
-// like 灯 and 燈, 身 like 参.
+// The characters the cases use by sound: 登 sounds like 灯 and 燈, 身 like 参.
 std::shared_ptr<const PinyinReadings> fixtureReadings()
 {
-    auto readings = std::make_shared<PinyinReadings>();
-    const std::pair<char32_t, const char16_t*> table[] = {
+    return ::fixtureReadings({
         {U'外', u"wai"},   {U'甥', u"sheng"},   {U'打', u"da"},           {U'灯', u"deng"},
         {U'登', u"deng"},  {U'笼', u"long"},    {U'竹', u"zhu"},          {U'篮', u"lan"},
         {U'水', u"shui"},  {U'人', u"ren"},     {U'参', u"shen can cen"}, {U'身', u"shen"},
         {U'生', u"sheng"}, {U'果', u"guo"},     {U'子', u"zi"},           {U'走', u"zou"},
-        {U'看', u"kan"},   {U'了', u"le liao"}, {U'猪', u"zhu"},          {U'八', u"ba"},
-        {U'戒', u"jie"},   {U'吃', u"chi"},     {U'老', u"lao"},          {U'鼠', u"shu"},
+        {U'看', u"kan"},   {U'了', u"le liao"}, {U'吃', u"chi"},          {U'鼠', u"shu"},
         {U'过', u"guo"},   {U'街', u"jie"},     {U'大', u"da dai"},       {U'桥', u"qiao"},
         {U'照', u"zhao"},  {U'旧', u"jiu"},     {U'燈', u"deng"},
-    };
-    for (const auto& [character, spelled] : table)
-        readings->insert(character, QStringView(spelled));
-    return readings;
+    });
 }
 
 std::optional<NearMatcher> matcher(const QString& keyword)
