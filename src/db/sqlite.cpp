@@ -79,8 +79,8 @@ bool Database::open(const QString& path, OpenMode mode)
 {
     close();
     // Without SQLITE_OPEN_CREATE a missing file fails rather than becoming an empty database.
-    const int flags =
-        SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
+                      (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
     const int status = sqlite3_open_v2(path.toUtf8().constData(), &m_handle, flags, nullptr);
     if (m_handle)
         sqlite3_extended_result_codes(m_handle, 1);
@@ -94,7 +94,8 @@ bool Database::open(const QString& path, OpenMode mode)
 bool Database::openImage(QByteArrayView image)
 {
     close();
-    int status = sqlite3_open_v2(":memory:", &m_handle, SQLITE_OPEN_READWRITE, nullptr);
+    int status =
+        sqlite3_open_v2(":memory:", &m_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (m_handle)
         sqlite3_extended_result_codes(m_handle, 1);
     // Read-only, neither freed nor grown by the engine: it reads the bytes in place,

@@ -32,6 +32,9 @@ DatabaseError misuse(const QString& text); // a call that cannot be made
 DatabaseError cannotOpen(const QString& text);
 
 // Every call on a connection that is not open fails with "the connection is closed".
+// A connection, and every statement on it, is used by one thread at a time: the
+// engine takes no lock of its own a call (its multi-thread mode), which a read of
+// every row would otherwise take tens of thousands of times.
 class Database
 {
 public:
