@@ -242,7 +242,8 @@ private Q_SLOTS:
         ADOConnection connection;
         connection.setDatabasePath(m_dir.filePath(QStringLiteral("missing/rows.db")));
         ADOQuery query(&connection);
-        query.takeNextFullListFrom(written());
+        const QByteArray list = written();
+        query.takeNextFullListFrom(list);
         QVERIFY(!query.openAllSayings());
         QVERIFY(query.lastError().isValid());
         QCOMPARE(query.recordCount(), 0);
