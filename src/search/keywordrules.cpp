@@ -78,10 +78,14 @@ struct KeywordRules::Saying {
     bool secondBracketed() { return bracketed(m_secondBracketed, secondUtf8); }
     const CodePoints& first() { return read(m_first, firstUtf8); }
     const CodePoints& second() { return read(m_second, secondUtf8); }
-    const CodePoints& pun()
+    // The punch line as its pun reads, UTF-8: empty where it has none.
+    QByteArrayView punUtf8()
     {
-        return read(m_pun, secondBracketed() ? m_rules.punOf(secondUtf8) : QByteArrayView());
+        if (!m_punUtf8)
+            m_punUtf8 = secondBracketed() ? m_rules.punOf(secondUtf8) : QByteArrayView();
+        return *m_punUtf8;
     }
+    const CodePoints& pun() { return read(m_pun, punUtf8()); }
 
     template <typename Rule> bool either(const Rule& rule)
     {
@@ -94,6 +98,13 @@ struct KeywordRules::Saying {
             return pattern.matches(first().points()) || pattern.matches(second().points());
         return pattern.matchesUtf8(firstUtf8) || pattern.matchesUtf8(secondUtf8);
     }
+    // Across the halves run together: a pattern with wildcards on the code points read.
+    bool across(const LikePattern& pattern)
+    {
+        if (pattern.isLiteral())
+            return pattern.matchesAcrossUtf8(firstUtf8, secondUtf8);
+        return pattern.matchesAcross(first().points(), second().points());
+    }
     template <typename Rule> quint64 closest(const Rule& rule)
     {
         return std::min(rule.closeness(first().points()), rule.closeness(second().points()));
@@ -104,12 +115,13 @@ struct KeywordRules::Saying {
     {
         return text.size() > 0 && pinyin.letters() <= 6 * text.size() + 1;
     }
+    // Each text is first asked on its bytes whether its characters hold the letters: most
+    // are then never read as code points.
     bool spells(const PinyinMatcher& pinyin)
     {
-        for (const CodePoints* text : {&first(), &second(), &pun()})
-            if (maySpell(pinyin, *text) && pinyin.matches(text->points()))
-                return true;
-        return false;
+        return spells(pinyin, firstUtf8, &Saying::first) ||
+               spells(pinyin, secondUtf8, &Saying::second) ||
+               spells(pinyin, punUtf8(), &Saying::pun);
     }
     quint64 closestSpelling(const PinyinMatcher& pinyin)
     {
@@ -121,6 +133,14 @@ struct KeywordRules::Saying {
     }
 
 private:
+    bool spells(const PinyinMatcher& pinyin, QByteArrayView utf8,
+                const CodePoints& (Saying::*points)())
+    {
+        if (!pinyin.mayHoldUtf8(utf8))
+            return false;
+        const CodePoints& text = (this->*points)();
+        return maySpell(pinyin, text) && pinyin.matches(text.points());
+    }
     static const CodePoints& read(std::optional<CodePoints>& points, QByteArrayView utf8)
     {
         if (!points)
@@ -135,6 +155,7 @@ private:
     }
     std::optional<bool> m_firstBracketed, m_secondBracketed;
     std::optional<int> m_held;
+    std::optional<QByteArrayView> m_punUtf8;
     std::optional<CodePoints> m_first, m_second, m_pun;
     const KeywordRules& m_rules;
 };
@@ -282,8 +303,7 @@ bool KeywordRules::found(const Word& word, Saying& saying)
 {
     return std::any_of(word.patterns.begin(), word.patterns.end(),
                        [&](const LikePattern& pattern) {
-                           return saying.either(pattern) ||
-                                  pattern.matchesAcrossUtf8(saying.firstUtf8, saying.secondUtf8);
+                           return saying.either(pattern) || saying.across(pattern);
                        }) ||
            (word.pinyin && saying.spells(*word.pinyin));
 }
@@ -337,8 +357,7 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
     // The keyword as typed is looked for in the bytes; the halves are read as code
     // points only for a rule that needs them, which most sayings never reach.
     const QByteArrayView first = saying.firstUtf8, second = saying.secondUtf8;
-    const LikePattern& typed = m_typed.patterns.first();
-    if (typed.matchesUtf8(first) || typed.matchesUtf8(second))
+    if (saying.either(m_typed.patterns.first()))
         return Typed;
     // Once a saying is found as typed, only the keyword's own pinyin is still tried.
     if (lastGroup == Group::AsTyped && !m_typed.pinyin)
@@ -357,8 +376,7 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
     const auto holdsAll = [&] { return !m_near || saying.held(*m_near) == m_near->size(); };
     if (m_cleaned && tried(Cleaned) && holdsAll()) {
         const LikePattern& cleaned = m_cleaned->patterns.first();
-        if ((m_cleanedDiffers && (cleaned.matchesUtf8(first) || cleaned.matchesUtf8(second))) ||
-            cleaned.matchesAcrossUtf8(first, second))
+        if ((m_cleanedDiffers && saying.either(cleaned)) || saying.across(cleaned))
             return Cleaned;
         if (m_cleaned->pinyin && spelled && saying.spells(*m_cleaned->pinyin))
             return CleanedPinyin;
@@ -382,8 +400,7 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
     if (!m_unlabelled.isEmpty() && tried(Unlabelled) && allFound(m_unlabelled, saying))
         return Unlabelled;
     if (tried(Simplified) && holdsAll() &&
-        ((m_simplified &&
-          (saying.either(*m_simplified) || m_simplified->matchesAcrossUtf8(first, second))) ||
+        ((m_simplified && (saying.either(*m_simplified) || saying.across(*m_simplified))) ||
          (m_simplifiedPinyin && saying.spells(*m_simplifiedPinyin))))
         return Simplified;
     if (m_pun && tried(Pun) && holdsAll() && saying.pun().size() > 0 &&
@@ -395,7 +412,9 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
         return Fuzzy;
     if (m_slip && tried(Slip) && spelled) // the loosest, tried above
         return Slip;
-    if (m_near && tried(Near) && m_near->matches(saying.first().points(), saying.second().points()))
+    // The count of characters held is known by now: most sayings are passed by on it.
+    if (m_near && tried(Near) && saying.held(*m_near) >= m_near->size() - m_near->slips() &&
+        m_near->matches(saying.first().points(), saying.second().points()))
         return Near;
     if (missingWords == 1 && m_words.size() >= 3 && tried(WordsButOne))
         return WordsButOne;

@@ -63,15 +63,9 @@ bool LikePattern::matchesUtf8(QByteArrayView text) const
 
 bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second) const
 {
-    if (m_literal.isEmpty()) {
-        if (m_onlyPercent)
-            return false; // found in either half already
-        const CodePoints firstPoints(first), secondPoints(second);
-        QVarLengthArray<char32_t, 192> joined;
-        joined.append(firstPoints.points().data(), firstPoints.size());
-        joined.append(secondPoints.points().data(), secondPoints.size());
-        return matches({joined.constData(), size_t(joined.size())});
-    }
+    if (m_literal.isEmpty())
+        return !m_onlyPercent &&
+               matchesAcross(CodePoints(first).points(), CodePoints(second).points());
     // A run across the join lies within one byte less than the keyword either side of
     // it; a part of a longer UTF-8 sequence never starts a match.
     const qsizetype reach = m_literal.size() - 1;
@@ -94,6 +88,17 @@ bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second)
     joined.append(tail.data(), tail.size());
     joined.append(head.data(), head.size());
     return matchesUtf8({joined.constData(), joined.size()});
+}
+
+bool LikePattern::matchesAcross(std::span<const char32_t> first,
+                                std::span<const char32_t> second) const
+{
+    if (m_onlyPercent)
+        return false; // found in either half already
+    QVarLengthArray<char32_t, 192> joined;
+    joined.append(first.data(), qsizetype(first.size()));
+    joined.append(second.data(), qsizetype(second.size()));
+    return matches({joined.constData(), size_t(joined.size())});
 }
 
 bool LikePattern::partIsAt(const Part& part, std::span<const char32_t> text, qsizetype at)

@@ -25,6 +25,8 @@ public:
     // Whether it matches the two texts run together only where they meet: a saying
     // written out whole runs its halves together.
     bool matchesAcrossUtf8(QByteArrayView first, QByteArrayView second) const;
+    // The same, of texts already read as code points.
+    bool matchesAcross(std::span<const char32_t> first, std::span<const char32_t> second) const;
     // Where it matches, as Closeness's position; none where it does not.
     quint64 closeness(std::span<const char32_t> text) const;
     // The runs it matches: from the left, each the shortest from its start, none

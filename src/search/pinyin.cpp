@@ -349,13 +349,24 @@ bool PinyinMatcher::hasTheLetters(std::span<const char32_t> text) const
     if (!missing)
         return true;
     for (const char32_t c : text) {
-        if (const PinyinReadings::Entry* entry = m_readings->find(c)) {
-            missing &= ~(m_fuzzy ? entry->heardLetters : entry->letters);
-            if (!missing)
-                return true;
-        }
+        missing &= ~m_readings->lettersOf(c, m_fuzzy);
+        if (!missing)
+            return true;
     }
     return m_slips && (missing & (missing - 1)) == 0; // one letter, without a call to count bits
+}
+
+bool PinyinMatcher::mayHoldUtf8(QByteArrayView utf8) const
+{
+    // hasTheLetters() on the characters as they are decoded, none kept.
+    quint32 missing = m_neededLetters;
+    if (!missing || !m_readings)
+        return true;
+    forEachCodePoint(utf8, [&](char32_t c) {
+        missing &= ~m_readings->lettersOf(c, m_fuzzy);
+        return missing != 0;
+    });
+    return !missing || (m_slips && (missing & (missing - 1)) == 0);
 }
 
 template <typename Reach>

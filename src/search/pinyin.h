@@ -3,6 +3,7 @@
 #include "search/pinyinreadings.h"
 #include "search/text.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -53,6 +54,9 @@ public:
     Walk walk(std::span<const char32_t> text) const;
 
     qsizetype letters() const { return m_letters; }
+    // Whether the characters of a text, as the engine keeps it, may hold the letters a
+    // run needs: false passes it by before it is read as code points, as most are.
+    bool mayHoldUtf8(QByteArrayView utf8) const;
     bool matches(std::span<const char32_t> text) const;
     // How close the closest run that spells it is (Closeness); none where none does.
     quint64 closeness(std::span<const char32_t> text) const;

@@ -140,6 +140,8 @@ void PinyinReadings::insert(char32_t character, QStringView readings)
     const qint32 index = qint32(m_entries.size());
     entry.index = index;
     m_entries.append(entry);
+    m_letters.push_back(entry.letters);
+    m_letters.push_back(entry.heardLetters);
     if (character < 0x10000) {
         if (m_plane0.empty())
             m_plane0.assign(0x10000, -1);

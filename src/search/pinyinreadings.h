@@ -57,6 +57,12 @@ public:
         return character < m_plane0.size() ? m_plane0[character]
                                            : m_beyondPlane0.value(character, -1);
     }
+    // Entry::letters of the character's entry, or its heardLetters; 0 where it has none.
+    quint32 lettersOf(char32_t character, bool heard) const
+    {
+        const qint32 index = indexOf(character);
+        return index < 0 ? 0 : m_letters[2 * size_t(index) + (heard ? 1 : 0)];
+    }
     const Reading& reading(qsizetype index) const { return m_readings[index]; }
     qsizetype entryCount() const { return m_entries.size(); }
     const Entry& entry(qsizetype index) const { return m_entries[index]; }
@@ -82,6 +88,9 @@ private:
     std::vector<qint32> m_plane0; // by code point, most characters, found without hashing
     QHash<char32_t, qint32> m_beyondPlane0;
     QList<Entry> m_entries;
+    // Each entry's letters and heard letters side by side, apart from the entries: a
+    // pinyin keyword reads them for nearly every character of every saying.
+    std::vector<quint32> m_letters;
     QList<Reading> m_readings;
     QList<Syllable> m_syllables;
     // By the letters in one number, ü as u: the syllables so spelled, and those that
