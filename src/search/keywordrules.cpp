@@ -160,40 +160,6 @@ private:
     const KeywordRules& m_rules;
 };
 
-KeywordRules::Group KeywordRules::group(Match match)
-{
-    switch (match) {
-    case Typed:
-    case TypedPinyin:
-        return Group::AsTyped;
-    case Cleaned:
-    case CleanedPinyin:
-    case Unbracketed:
-        return Group::Cleaned;
-    case Words:
-        return Group::Words;
-    case Unlabelled:
-        return Group::Unlabelled;
-    case Simplified:
-        return Group::Simplified;
-    case Pun:
-        return Group::Pun;
-    case Sound:
-        return Group::Sound;
-    case Fuzzy:
-        return Group::Fuzzy;
-    case Slip:
-        return Group::Slip;
-    case Near:
-        return Group::Near;
-    case WordsButOne:
-        return Group::WordsButOne;
-    case NoMatch:
-        break;
-    }
-    return Group::None;
-}
-
 KeywordRules::Rule KeywordRules::ruleOf(std::span<const Match> matches)
 {
     Rule rule = Rule::AsTyped;
@@ -380,11 +346,12 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
             return Cleaned;
         if (m_cleaned->pinyin && spelled && saying.spells(*m_cleaned->pinyin))
             return CleanedPinyin;
+        // A half read without its brackets holds only bytes it held, in their order.
         QByteArray without;
-        if ((saying.firstBracketed() && BracketsLeftOut::read(first, without) &&
-             cleaned.matchesUtf8(without)) ||
-            (saying.secondBracketed() && BracketsLeftOut::read(second, without) &&
-             cleaned.matchesUtf8(without)))
+        if ((saying.firstBracketed() && cleaned.mayMatchWithin(first) &&
+             BracketsLeftOut::read(first, without) && cleaned.matchesUtf8(without)) ||
+            (saying.secondBracketed() && cleaned.mayMatchWithin(second) &&
+             BracketsLeftOut::read(second, without) && cleaned.matchesUtf8(without)))
             return Unbracketed;
     }
     qsizetype missingWords = 0;

@@ -32,13 +32,23 @@ LikePattern::LikePattern(QStringView keyword)
     }
 }
 
+namespace
+{
+
+char foldAsciiByte(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+} // namespace
+
 bool LikePattern::matchesUtf8(QByteArrayView text) const
 {
     if (m_literal.isEmpty())
         return matches(CodePoints(text).points());
     if (!m_literalHasLetters)
         return m_literalMatcher.indexIn(text) >= 0;
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    const auto fold = foldAsciiByte;
     const qsizetype n = m_literal.size();
     // Each place to try starts with the keyword's first byte in either case, found by
     // the C library's byte search: a saying's halves rarely hold a Latin letter at all.
@@ -82,12 +92,28 @@ bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second)
                 return true;
         return false;
     }
-    QVarLengthArray<char, 256> joined;
     const QByteArrayView tail = first.last(std::min(reach, first.size()));
+    // Neither tail nor head holds the whole keyword: a run starts in the tail, with the
+    // keyword's first byte, which most tails lack.
+    if (std::none_of(tail.begin(), tail.end(),
+                     [&](char c) { return foldAsciiByte(c) == m_literal[0]; }))
+        return false;
+    QVarLengthArray<char, 256> joined;
     const QByteArrayView head = second.first(std::min(reach, second.size()));
     joined.append(tail.data(), tail.size());
     joined.append(head.data(), head.size());
     return matchesUtf8({joined.constData(), joined.size()});
+}
+
+bool LikePattern::mayMatchWithin(QByteArrayView text) const
+{
+    if (m_literal.isEmpty())
+        return true;
+    qsizetype k = 0;
+    for (qsizetype at = 0; at < text.size() && k < m_literal.size(); ++at)
+        if (foldAsciiByte(text[at]) == m_literal[k])
+            ++k;
+    return k == m_literal.size();
 }
 
 bool LikePattern::matchesAcross(std::span<const char32_t> first,

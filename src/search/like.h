@@ -27,6 +27,9 @@ public:
     bool matchesAcrossUtf8(QByteArrayView first, QByteArrayView second) const;
     // The same, of texts already read as code points.
     bool matchesAcross(std::span<const char32_t> first, std::span<const char32_t> second) const;
+    // Whether the text holds the bytes of a pattern without wildcards in order, as it
+    // must to match once some of it is left out; true of one with wildcards.
+    bool mayMatchWithin(QByteArrayView text) const;
     // Where it matches, as Closeness's position; none where it does not.
     quint64 closeness(std::span<const char32_t> text) const;
     // The runs it matches: from the left, each the shortest from its start, none
