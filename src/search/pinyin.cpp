@@ -297,9 +297,12 @@ void PinyinMatcher::sortEdges(Unsorted edges)
     for (qsizetype id = 0; id < m_startable.size(); ++id)
         if (m_readings->syllable(id).initials & m_startInitials)
             m_startable[id] = true;
+    // An entry may begin a run where one of its readings may: marked from the syllables.
     m_startableEntries = QList<bool>(m_readings->entryCount(), false);
-    for (qsizetype index = 0; index < m_startableEntries.size(); ++index)
-        m_startableEntries[index] = startableReading(m_readings->entry(index));
+    for (qsizetype id = 0; id < m_startable.size(); ++id)
+        if (m_startable[id])
+            for (const qint32 index : m_readings->entriesReading(quint16(id)))
+                m_startableEntries[index] = true;
 
     // What the edges from each offset accept, to pass most readings by at a glance.
     m_setWords = (m_readings->syllableCount() + 63) / 64;

@@ -142,6 +142,12 @@ void PinyinReadings::insert(char32_t character, QStringView readings)
     m_entries.append(entry);
     m_letters.push_back(entry.letters);
     m_letters.push_back(entry.heardLetters);
+    m_entriesBySyllable.resize(m_syllables.size());
+    for (qsizetype r = entry.first; r < entry.first + entry.count; ++r) {
+        QList<qint32>& entries = m_entriesBySyllable[m_readings[r].syllable];
+        if (entries.isEmpty() || entries.last() != index)
+            entries.append(index);
+    }
     if (character < 0x10000) {
         if (m_plane0.empty())
             m_plane0.assign(0x10000, -1);

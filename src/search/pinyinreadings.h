@@ -67,6 +67,15 @@ public:
     qsizetype entryCount() const { return m_entries.size(); }
     const Entry& entry(qsizetype index) const { return m_entries[index]; }
     qsizetype syllableCount() const { return m_syllables.size(); }
+    // The entries with a reading of the syllable, by index: a keyword's tables by entry
+    // are made from the few syllables it may spell rather than from every entry.
+    std::span<const qint32> entriesReading(quint16 syllable) const
+    {
+        if (syllable >= m_entriesBySyllable.size())
+            return {};
+        const QList<qint32>& entries = m_entriesBySyllable[syllable];
+        return {entries.constData(), size_t(entries.size())};
+    }
     const Syllable& syllable(qsizetype id) const { return m_syllables[id]; }
 
     // Of letters typed (a..z, v for ü), where a typed u also stands for ü:
@@ -93,6 +102,7 @@ private:
     std::vector<quint32> m_letters;
     QList<Reading> m_readings;
     QList<Syllable> m_syllables;
+    QList<QList<qint32>> m_entriesBySyllable;
     // By the letters in one number, ü as u: the syllables so spelled, and those that
     // one letter dropped spells.
     QHash<quint64, Syllables> m_bySpelling;
