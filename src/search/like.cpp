@@ -29,6 +29,10 @@ LikePattern::LikePattern(QStringView keyword)
             m_literalHasLetters = m_literalHasLetters || (c >= 'a' && c <= 'z');
         }
         m_literalMatcher.setPattern(m_literal);
+        for (qsizetype k = 0; k + 1 < m_literal.size(); ++k) {
+            const auto byte = uchar(m_literal[k]);
+            m_leadingBytes[byte / 64] |= quint64(1) << (byte % 64);
+        }
     }
 }
 
@@ -84,6 +88,9 @@ bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second)
     if (!m_literalHasLetters) {
         // The keyword's first k bytes end the first text and the rest begin the second:
         // only a k whose last byte is the first text's last is worth comparing.
+        const auto last = uchar(first.back());
+        if (!((m_leadingBytes[last / 64] >> (last % 64)) & 1))
+            return false;
         const QByteArrayView literal(m_literal);
         for (qsizetype k = 1; k <= reach; ++k)
             if (literal[k - 1] == first.back() && k <= first.size() &&

@@ -52,4 +52,7 @@ private:
     bool m_literalHasLetters = false;
     // Its skip table, made once: every saying is searched for the keyword as typed.
     QByteArrayMatcher m_literalMatcher;
+    // The bytes of the literal but its last, by value: a first half ending in none of them
+    // holds no start of a run across the join.
+    quint64 m_leadingBytes[4] = {};
 };
