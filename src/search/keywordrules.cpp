@@ -117,11 +117,13 @@ struct KeywordRules::Saying {
     }
     // Each text is first asked on its bytes whether its characters hold the letters: most
     // are then never read as code points.
+    // The pun's reading is the punch line with characters left out, so it lacks the
+    // letters wherever the punch line does: then it is not even looked up.
     bool spells(const PinyinMatcher& pinyin)
     {
         return spells(pinyin, firstUtf8, &Saying::first) ||
-               spells(pinyin, secondUtf8, &Saying::second) ||
-               spells(pinyin, punUtf8(), &Saying::pun);
+               (pinyin.mayHoldUtf8(secondUtf8) &&
+                (spellsRead(pinyin, second()) || spells(pinyin, punUtf8(), &Saying::pun)));
     }
     quint64 closestSpelling(const PinyinMatcher& pinyin)
     {
@@ -136,9 +138,10 @@ private:
     bool spells(const PinyinMatcher& pinyin, QByteArrayView utf8,
                 const CodePoints& (Saying::*points)())
     {
-        if (!pinyin.mayHoldUtf8(utf8))
-            return false;
-        const CodePoints& text = (this->*points)();
+        return pinyin.mayHoldUtf8(utf8) && spellsRead(pinyin, (this->*points)());
+    }
+    static bool spellsRead(const PinyinMatcher& pinyin, const CodePoints& text)
+    {
         return maySpell(pinyin, text) && pinyin.matches(text.points());
     }
     static const CodePoints& read(std::optional<CodePoints>& points, QByteArrayView utf8)
