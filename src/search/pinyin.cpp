@@ -193,10 +193,11 @@ void PinyinMatcher::addEdges(Unsorted& edges, qsizetype from) const
                          Edge::Plain, 0);
         // Letters that are no syllable themselves may still be heard as one.
         if (m_fuzzy) {
-            QByteArray letters;
+            QVarLengthArray<char, PinyinReadings::longestSyllable> letters;
             for (const char32_t c : typed(from, size))
                 letters.append(char(c));
-            for (const quint16 heard : m_readings->heardAs(letters))
+            for (const quint16 heard :
+                 m_readings->heardAs(QByteArrayView(letters.constData(), letters.size())))
                 edges.append({qint32(from), Edge{Edge::Syllable, Edge::Plain, qint32(from + size),
                                                  heard, of(Fuzzy)}});
         }
@@ -331,16 +332,16 @@ bool PinyinMatcher::startableReading(const PinyinReadings::Entry& entry) const
     return false;
 }
 
-bool PinyinMatcher::mayStart(char32_t c, const PinyinReadings::Entry* entry) const
+bool PinyinMatcher::mayStart(char32_t c, qint32 entry) const
 {
     // Most characters start no run: told by a table made for the keyword of the
-    // characters there were then.
+    // characters there were then, without reading their entries.
     if (c == m_startCharacters[0] || c == m_startCharacters[1])
         return true;
-    if (!entry)
+    if (entry < 0)
         return false;
-    return entry->index < m_startableEntries.size() ? m_startableEntries[entry->index]
-                                                    : startableReading(*entry);
+    return entry < m_startableEntries.size() ? m_startableEntries[entry]
+                                             : startableReading(m_readings->entry(entry));
 }
 
 bool PinyinMatcher::hasTheLetters(std::span<const char32_t> text) const
@@ -459,7 +460,7 @@ bool PinyinMatcher::walkText(std::span<const char32_t> text, Walk* walk) const
     const qsizetype length = qsizetype(text.size());
     // Most texts hold no character a run may begin with: passed by before any set-up.
     qsizetype first = 0;
-    while (first < length && !mayStart(text[first], m_readings->find(text[first])))
+    while (first < length && !mayStart(text[first], m_readings->indexOf(text[first])))
         ++first;
     if (first == length)
         return false;
@@ -489,10 +490,10 @@ bool PinyinMatcher::walkText(std::span<const char32_t> text, Walk* walk) const
     QVarLengthArray<bool, 96> ended;
     for (qsizetype i = first; i < length; ++i) {
         const char32_t c = text[i];
-        const PinyinReadings::Entry* entry = m_readings->find(c);
+        const qint32 index = m_readings->indexOf(c);
         Runs& current = buffers[now];
         Runs& next = buffers[1 - now];
-        if (mayStart(c, entry)) {
+        if (mayStart(c, index)) {
             const qint32 start = firstRunOnly ? 0 : qint32(i);
             current.add({start, 0, Mode::Clean, 0});
             // A first letter typed too many: the rest spelled from the next.
@@ -501,6 +502,7 @@ bool PinyinMatcher::walkText(std::span<const char32_t> text, Walk* walk) const
         }
         if (current.count == 0)
             continue;
+        const PinyinReadings::Entry* entry = index < 0 ? nullptr : &m_readings->entry(index);
         if (metIn.isEmpty()) {
             metIn.resize(places);
             std::fill(metIn.begin(), metIn.end(), 0);

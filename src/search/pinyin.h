@@ -105,7 +105,7 @@ private:
     template <typename Reach>
     void step(const Run& run, char32_t c, const PinyinReadings::Entry* entry, Reach&& reach) const;
     bool startableReading(const PinyinReadings::Entry& entry) const;
-    bool mayStart(char32_t c, const PinyinReadings::Entry* entry) const;
+    bool mayStart(char32_t c, qint32 entry) const; // entry: as PinyinReadings::indexOf()
     bool hasTheLetters(std::span<const char32_t> text) const;
 
     // Lower-case letters (ü as v), and characters typed as themselves.

@@ -241,7 +241,11 @@ PinyinReadings::Syllables PinyinReadings::heardAs(QByteArrayView letters) const
         for (const QByteArrayView heardFinal : heardParts(final, finalPairs)) {
             if (heardInitial == initial && heardFinal == final)
                 continue;
-            const qint32 other = exactSyllable(heardInitial.toByteArray().append(heardFinal));
+            // Spelled on the stack: a fuzzy keyword asks this of every run of its letters.
+            QVarLengthArray<char, 2 * longestSyllable> spelled;
+            spelled.append(heardInitial.data(), heardInitial.size());
+            spelled.append(heardFinal.data(), heardFinal.size());
+            const qint32 other = exactSyllable(QByteArrayView(spelled.constData(), spelled.size()));
             if (other >= 0)
                 addOnce(heard, quint16(other));
         }
