@@ -91,19 +91,24 @@ struct KeywordRules::Saying {
     {
         return rule.matches(first().points()) || rule.matches(second().points());
     }
-    // A pattern without wildcards is looked for in the bytes, as the engine keeps them.
+    // A pattern without wildcards is looked for in the bytes, as the engine keeps them;
+    // one with wildcards read as code points only in a half that holds a character it
+    // must match.
     bool either(const LikePattern& pattern)
     {
         if (!pattern.isLiteral())
-            return pattern.matches(first().points()) || pattern.matches(second().points());
+            return (pattern.mayMatchWithin(firstUtf8) && pattern.matches(first().points())) ||
+                   (pattern.mayMatchWithin(secondUtf8) && pattern.matches(second().points()));
         return pattern.matchesUtf8(firstUtf8) || pattern.matchesUtf8(secondUtf8);
     }
-    // Across the halves run together: a pattern with wildcards on the code points read.
+    // Across the halves run together: a pattern with wildcards on the code points read,
+    // where either half holds the character it must match (one is never split by the join).
     bool across(const LikePattern& pattern)
     {
         if (pattern.isLiteral())
             return pattern.matchesAcrossUtf8(firstUtf8, secondUtf8);
-        return pattern.matchesAcross(first().points(), second().points());
+        return (pattern.mayMatchWithin(firstUtf8) || pattern.mayMatchWithin(secondUtf8)) &&
+               pattern.matchesAcross(first().points(), second().points());
     }
     template <typename Rule> quint64 closest(const Rule& rule)
     {
@@ -111,19 +116,25 @@ struct KeywordRules::Saying {
     }
     // A text of m characters spells at most 6m letters (zhuang), one more with a slip:
     // a longer keyword needs no walk through it.
+    static bool maySpell(const PinyinMatcher& pinyin, qsizetype characters)
+    {
+        return characters > 0 && pinyin.letters() <= 6 * characters + 1;
+    }
     static bool maySpell(const PinyinMatcher& pinyin, const CodePoints& text)
     {
-        return text.size() > 0 && pinyin.letters() <= 6 * text.size() + 1;
+        return maySpell(pinyin, text.size());
     }
     // Each text is first asked on its bytes whether its characters hold the letters: most
-    // are then never read as code points.
-    // The pun's reading is the punch line with characters left out, so it lacks the
-    // letters wherever the punch line does: then it is not even looked up.
+    // are then never read as code points. The pun's reading is the punch line with
+    // characters left out, so it lacks the letters wherever the punch line does: then it
+    // is not even looked up.
     bool spells(const PinyinMatcher& pinyin)
     {
-        return spells(pinyin, firstUtf8, &Saying::first) ||
-               (pinyin.mayHoldUtf8(secondUtf8) &&
-                (spellsRead(pinyin, second()) || spells(pinyin, punUtf8(), &Saying::pun)));
+        const auto firstRead = [this]() -> const CodePoints& { return first(); };
+        const auto punRead = [this]() -> const CodePoints& { return pun(); };
+        return spells(pinyin, firstUtf8, firstRead) ||
+               (mayHold(pinyin, secondUtf8) &&
+                (spellsRead(pinyin, second()) || spells(pinyin, punUtf8(), punRead)));
     }
     quint64 closestSpelling(const PinyinMatcher& pinyin)
     {
@@ -135,10 +146,18 @@ struct KeywordRules::Saying {
     }
 
 private:
-    bool spells(const PinyinMatcher& pinyin, QByteArrayView utf8,
-                const CodePoints& (Saying::*points)())
+    template <typename Read>
+    bool spells(const PinyinMatcher& pinyin, QByteArrayView utf8, Read read)
     {
-        return pinyin.mayHoldUtf8(utf8) && spellsRead(pinyin, (this->*points)());
+        return mayHold(pinyin, utf8) && spellsRead(pinyin, read());
+    }
+    // A keyword longer than a text's characters may spell, which its bytes alone do not
+    // tell, is passed by on their count before its letters are asked.
+    static bool mayHold(const PinyinMatcher& pinyin, QByteArrayView utf8)
+    {
+        if (pinyin.mayBeShortFor(utf8.size()) && !maySpell(pinyin, codePointCount(utf8)))
+            return false;
+        return pinyin.mayHoldUtf8(utf8);
     }
     static bool spellsRead(const PinyinMatcher& pinyin, const CodePoints& text)
     {

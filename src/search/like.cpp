@@ -21,6 +21,15 @@ LikePattern::LikePattern(QStringView keyword)
     if (!part.isEmpty())
         m_parts.append(part);
     m_onlyPercent = m_parts.isEmpty();
+    for (const char32_t c : points.points()) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        // Not a code point a text's bytes may lack where it is read as one.
+        const bool unwritten = (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFD;
+        if (c != '%' && c != '_' && !letter && !unwritten) {
+            m_required = QString::fromUcs4(&c, 1).toUtf8();
+            break;
+        }
+    }
     if (!keyword.contains(u'%') && !keyword.contains(u'_')) {
         m_literal = keyword.toUtf8();
         for (char& c : m_literal) {
@@ -115,7 +124,7 @@ bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second)
 bool LikePattern::mayMatchWithin(QByteArrayView text) const
 {
     if (m_literal.isEmpty())
-        return true;
+        return m_required.isEmpty() || text.contains(m_required);
     qsizetype k = 0;
     for (qsizetype at = 0; at < text.size() && k < m_literal.size(); ++at)
         if (foldAsciiByte(text[at]) == m_literal[k])

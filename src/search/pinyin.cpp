@@ -118,6 +118,7 @@ PinyinMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinRead
             continue;
         matcher.m_neededLetters |= letterBit(matcher.m_fuzzy && unit == 'l' ? 'n' : unit);
     }
+    matcher.m_bytesToTell = 4 * std::max<qsizetype>(0, (matcher.m_letters - 1 + 5) / 6);
     if (!matcher.m_readings)
         return matcher;
 

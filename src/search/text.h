@@ -103,6 +103,17 @@ template <typename Each> bool forEachCodePoint(QByteArrayView utf8, Each&& each)
     return true;
 }
 
+// How many code points CodePoints reads of the engine's UTF-8.
+inline qsizetype codePointCount(QByteArrayView utf8)
+{
+    qsizetype count = 0;
+    forEachCodePoint(utf8, [&count](char32_t) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
 inline char32_t foldAsciiCase(char32_t c)
 {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
