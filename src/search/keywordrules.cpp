@@ -370,7 +370,7 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
             return CleanedPinyin;
         // A half read without its brackets holds only bytes it held, in their order.
         QByteArray without;
-        if ((saying.firstBracketed() && cleaned.mayMatchWithin(first) &&
+        if ((cleaned.mayMatchWithin(first) && saying.firstBracketed() &&
              BracketsLeftOut::read(first, without) && cleaned.matchesUtf8(without)) ||
             (saying.secondBracketed() && cleaned.mayMatchWithin(second) &&
              BracketsLeftOut::read(second, without) && cleaned.matchesUtf8(without)))

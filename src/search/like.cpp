@@ -125,8 +125,19 @@ bool LikePattern::mayMatchWithin(QByteArrayView text) const
 {
     if (m_literal.isEmpty())
         return m_required.isEmpty() || text.contains(m_required);
-    qsizetype k = 0;
-    for (qsizetype at = 0; at < text.size() && k < m_literal.size(); ++at)
+    // From the first byte's first place, found by the C library's byte search in either
+    // case: most texts lack a keyword's letters at all.
+    const char first = m_literal[0];
+    const char other = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
+    qsizetype at = text.indexOf(first);
+    if (other != first) {
+        const qsizetype upper = text.indexOf(other);
+        at = at < 0 ? upper : upper < 0 ? at : std::min(at, upper);
+    }
+    if (at < 0)
+        return false;
+    qsizetype k = 1;
+    for (++at; at < text.size() && k < m_literal.size(); ++at)
         if (foldAsciiByte(text[at]) == m_literal[k])
             ++k;
     return k == m_literal.size();
