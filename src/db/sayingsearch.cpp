@@ -36,10 +36,16 @@ struct Pass {
 // again for every row the where clause lets through.
 void keywordMatch(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    auto* pass = static_cast<Pass*>(sqlite3_value_pointer(arguments[3], SayingSearch::passType));
+    // The pointer's type is checked by comparing its name: once a pass, the engine then
+    // keeping it beside the bound argument.
+    auto* pass = static_cast<Pass*>(sqlite3_get_auxdata(context, 3));
     if (!pass) {
-        sqlite3_result_error(context, "keyword_match: no keyword rules bound", -1);
-        return;
+        pass = static_cast<Pass*>(sqlite3_value_pointer(arguments[3], SayingSearch::passType));
+        if (!pass) {
+            sqlite3_result_error(context, "keyword_match: no keyword rules bound", -1);
+            return;
+        }
+        sqlite3_set_auxdata(context, 3, pass, nullptr);
     }
     const auto half = [&](int index) -> std::optional<QByteArrayView> {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[index]));

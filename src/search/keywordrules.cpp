@@ -78,21 +78,37 @@ struct KeywordRules::Saying {
     bool secondBracketed() { return bracketed(m_secondBracketed, secondUtf8); }
     const CodePoints& first() { return read(m_first, firstUtf8); }
     const CodePoints& second() { return read(m_second, secondUtf8); }
-    const CodePoints& pun()
+    // The punch line as its pun reads, UTF-8: empty where it has none.
+    QByteArrayView punUtf8()
     {
-        return read(m_pun, secondBracketed() ? m_rules.punOf(secondUtf8) : QByteArrayView());
+        if (!m_punUtf8)
+            m_punUtf8 = secondBracketed() ? m_rules.punOf(secondUtf8) : QByteArrayView();
+        return *m_punUtf8;
     }
+    const CodePoints& pun() { return read(m_pun, punUtf8()); }
 
     template <typename Rule> bool either(const Rule& rule)
     {
         return rule.matches(first().points()) || rule.matches(second().points());
     }
-    // A pattern without wildcards is looked for in the bytes, as the engine keeps them.
+    // A pattern without wildcards is looked for in the bytes, as the engine keeps them;
+    // one with wildcards read as code points only in a half that holds a character it
+    // must match.
     bool either(const LikePattern& pattern)
     {
         if (!pattern.isLiteral())
-            return pattern.matches(first().points()) || pattern.matches(second().points());
+            return (pattern.mayMatchWithin(firstUtf8) && pattern.matches(first().points())) ||
+                   (pattern.mayMatchWithin(secondUtf8) && pattern.matches(second().points()));
         return pattern.matchesUtf8(firstUtf8) || pattern.matchesUtf8(secondUtf8);
+    }
+    // Across the halves run together: a pattern with wildcards on the code points read,
+    // where either half holds the character it must match (one is never split by the join).
+    bool across(const LikePattern& pattern)
+    {
+        if (pattern.isLiteral())
+            return pattern.matchesAcrossUtf8(firstUtf8, secondUtf8);
+        return (pattern.mayMatchWithin(firstUtf8) || pattern.mayMatchWithin(secondUtf8)) &&
+               pattern.matchesAcross(first().points(), second().points());
     }
     template <typename Rule> quint64 closest(const Rule& rule)
     {
@@ -100,16 +116,25 @@ struct KeywordRules::Saying {
     }
     // A text of m characters spells at most 6m letters (zhuang), one more with a slip:
     // a longer keyword needs no walk through it.
+    static bool maySpell(const PinyinMatcher& pinyin, qsizetype characters)
+    {
+        return characters > 0 && pinyin.letters() <= 6 * characters + 1;
+    }
     static bool maySpell(const PinyinMatcher& pinyin, const CodePoints& text)
     {
-        return text.size() > 0 && pinyin.letters() <= 6 * text.size() + 1;
+        return maySpell(pinyin, text.size());
     }
+    // Each text is first asked on its bytes whether its characters hold the letters: most
+    // are then never read as code points. The pun's reading is the punch line with
+    // characters left out, so it lacks the letters wherever the punch line does: then it
+    // is not even looked up.
     bool spells(const PinyinMatcher& pinyin)
     {
-        for (const CodePoints* text : {&first(), &second(), &pun()})
-            if (maySpell(pinyin, *text) && pinyin.matches(text->points()))
-                return true;
-        return false;
+        const auto firstRead = [this]() -> const CodePoints& { return first(); };
+        const auto punRead = [this]() -> const CodePoints& { return pun(); };
+        return spells(pinyin, firstUtf8, firstRead) ||
+               (mayHold(pinyin, secondUtf8) &&
+                (spellsRead(pinyin, second()) || spells(pinyin, punUtf8(), punRead)));
     }
     quint64 closestSpelling(const PinyinMatcher& pinyin)
     {
@@ -121,6 +146,23 @@ struct KeywordRules::Saying {
     }
 
 private:
+    template <typename Read>
+    bool spells(const PinyinMatcher& pinyin, QByteArrayView utf8, Read read)
+    {
+        return mayHold(pinyin, utf8) && spellsRead(pinyin, read());
+    }
+    // A keyword longer than a text's characters may spell, which its bytes alone do not
+    // tell, is passed by on their count before its letters are asked.
+    static bool mayHold(const PinyinMatcher& pinyin, QByteArrayView utf8)
+    {
+        if (pinyin.mayBeShortFor(utf8.size()) && !maySpell(pinyin, codePointCount(utf8)))
+            return false;
+        return pinyin.mayHoldUtf8(utf8);
+    }
+    static bool spellsRead(const PinyinMatcher& pinyin, const CodePoints& text)
+    {
+        return maySpell(pinyin, text) && pinyin.matches(text.points());
+    }
     static const CodePoints& read(std::optional<CodePoints>& points, QByteArrayView utf8)
     {
         if (!points)
@@ -135,43 +177,10 @@ private:
     }
     std::optional<bool> m_firstBracketed, m_secondBracketed;
     std::optional<int> m_held;
+    std::optional<QByteArrayView> m_punUtf8;
     std::optional<CodePoints> m_first, m_second, m_pun;
     const KeywordRules& m_rules;
 };
-
-KeywordRules::Group KeywordRules::group(Match match)
-{
-    switch (match) {
-    case Typed:
-    case TypedPinyin:
-        return Group::AsTyped;
-    case Cleaned:
-    case CleanedPinyin:
-    case Unbracketed:
-        return Group::Cleaned;
-    case Words:
-        return Group::Words;
-    case Unlabelled:
-        return Group::Unlabelled;
-    case Simplified:
-        return Group::Simplified;
-    case Pun:
-        return Group::Pun;
-    case Sound:
-        return Group::Sound;
-    case Fuzzy:
-        return Group::Fuzzy;
-    case Slip:
-        return Group::Slip;
-    case Near:
-        return Group::Near;
-    case WordsButOne:
-        return Group::WordsButOne;
-    case NoMatch:
-        break;
-    }
-    return Group::None;
-}
 
 KeywordRules::Rule KeywordRules::ruleOf(std::span<const Match> matches)
 {
@@ -282,8 +291,7 @@ bool KeywordRules::found(const Word& word, Saying& saying)
 {
     return std::any_of(word.patterns.begin(), word.patterns.end(),
                        [&](const LikePattern& pattern) {
-                           return saying.either(pattern) ||
-                                  pattern.matchesAcrossUtf8(saying.firstUtf8, saying.secondUtf8);
+                           return saying.either(pattern) || saying.across(pattern);
                        }) ||
            (word.pinyin && saying.spells(*word.pinyin));
 }
@@ -337,8 +345,7 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
     // The keyword as typed is looked for in the bytes; the halves are read as code
     // points only for a rule that needs them, which most sayings never reach.
     const QByteArrayView first = saying.firstUtf8, second = saying.secondUtf8;
-    const LikePattern& typed = m_typed.patterns.first();
-    if (typed.matchesUtf8(first) || typed.matchesUtf8(second))
+    if (saying.either(m_typed.patterns.first()))
         return Typed;
     // Once a saying is found as typed, only the keyword's own pinyin is still tried.
     if (lastGroup == Group::AsTyped && !m_typed.pinyin)
@@ -357,16 +364,16 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
     const auto holdsAll = [&] { return !m_near || saying.held(*m_near) == m_near->size(); };
     if (m_cleaned && tried(Cleaned) && holdsAll()) {
         const LikePattern& cleaned = m_cleaned->patterns.first();
-        if ((m_cleanedDiffers && (cleaned.matchesUtf8(first) || cleaned.matchesUtf8(second))) ||
-            cleaned.matchesAcrossUtf8(first, second))
+        if ((m_cleanedDiffers && saying.either(cleaned)) || saying.across(cleaned))
             return Cleaned;
         if (m_cleaned->pinyin && spelled && saying.spells(*m_cleaned->pinyin))
             return CleanedPinyin;
+        // A half read without its brackets holds only bytes it held, in their order.
         QByteArray without;
-        if ((saying.firstBracketed() && BracketsLeftOut::read(first, without) &&
-             cleaned.matchesUtf8(without)) ||
-            (saying.secondBracketed() && BracketsLeftOut::read(second, without) &&
-             cleaned.matchesUtf8(without)))
+        if ((cleaned.mayMatchWithin(first) && saying.firstBracketed() &&
+             BracketsLeftOut::read(first, without) && cleaned.matchesUtf8(without)) ||
+            (saying.secondBracketed() && cleaned.mayMatchWithin(second) &&
+             BracketsLeftOut::read(second, without) && cleaned.matchesUtf8(without)))
             return Unbracketed;
     }
     qsizetype missingWords = 0;
@@ -382,8 +389,7 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
     if (!m_unlabelled.isEmpty() && tried(Unlabelled) && allFound(m_unlabelled, saying))
         return Unlabelled;
     if (tried(Simplified) && holdsAll() &&
-        ((m_simplified &&
-          (saying.either(*m_simplified) || m_simplified->matchesAcrossUtf8(first, second))) ||
+        ((m_simplified && (saying.either(*m_simplified) || saying.across(*m_simplified))) ||
          (m_simplifiedPinyin && saying.spells(*m_simplifiedPinyin))))
         return Simplified;
     if (m_pun && tried(Pun) && holdsAll() && saying.pun().size() > 0 &&
@@ -395,7 +401,9 @@ KeywordRules::Match KeywordRules::match(Saying& saying, Group lastGroup) const
         return Fuzzy;
     if (m_slip && tried(Slip) && spelled) // the loosest, tried above
         return Slip;
-    if (m_near && tried(Near) && m_near->matches(saying.first().points(), saying.second().points()))
+    // The count of characters held is known by now: most sayings are passed by on it.
+    if (m_near && tried(Near) && saying.held(*m_near) >= m_near->size() - m_near->slips() &&
+        m_near->matches(saying.first().points(), saying.second().points()))
         return Near;
     if (missingWords == 1 && m_words.size() >= 3 && tried(WordsButOne))
         return WordsButOne;

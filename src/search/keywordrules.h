@@ -107,7 +107,7 @@ public:
         WordsButOne,
         None,
     };
-    static Group group(Match match);
+    static constexpr Group group(Match match);
 
     // A saying's place in its list: how it matched above how closely (Closeness), one
     // number that orders the list; 0 for no match.
@@ -158,3 +158,38 @@ private:
     std::optional<PinyinMatcher> m_slip;
     std::optional<NearMatcher> m_near;
 };
+
+// Inline: the pass asks it of every rule for every saying.
+constexpr KeywordRules::Group KeywordRules::group(Match match)
+{
+    switch (match) {
+    case Typed:
+    case TypedPinyin:
+        return Group::AsTyped;
+    case Cleaned:
+    case CleanedPinyin:
+    case Unbracketed:
+        return Group::Cleaned;
+    case Words:
+        return Group::Words;
+    case Unlabelled:
+        return Group::Unlabelled;
+    case Simplified:
+        return Group::Simplified;
+    case Pun:
+        return Group::Pun;
+    case Sound:
+        return Group::Sound;
+    case Fuzzy:
+        return Group::Fuzzy;
+    case Slip:
+        return Group::Slip;
+    case Near:
+        return Group::Near;
+    case WordsButOne:
+        return Group::WordsButOne;
+    case NoMatch:
+        break;
+    }
+    return Group::None;
+}

@@ -21,6 +21,15 @@ LikePattern::LikePattern(QStringView keyword)
     if (!part.isEmpty())
         m_parts.append(part);
     m_onlyPercent = m_parts.isEmpty();
+    for (const char32_t c : points.points()) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        // Not a code point a text's bytes may lack where it is read as one.
+        const bool unwritten = (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFD;
+        if (c != '%' && c != '_' && !letter && !unwritten) {
+            m_required = QString::fromUcs4(&c, 1).toUtf8();
+            break;
+        }
+    }
     if (!keyword.contains(u'%') && !keyword.contains(u'_')) {
         m_literal = keyword.toUtf8();
         for (char& c : m_literal) {
@@ -29,8 +38,22 @@ LikePattern::LikePattern(QStringView keyword)
             m_literalHasLetters = m_literalHasLetters || (c >= 'a' && c <= 'z');
         }
         m_literalMatcher.setPattern(m_literal);
+        for (qsizetype k = 0; k + 1 < m_literal.size(); ++k) {
+            const auto byte = uchar(m_literal[k]);
+            m_leadingBytes[byte / 64] |= quint64(1) << (byte % 64);
+        }
     }
 }
+
+namespace
+{
+
+char foldAsciiByte(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+} // namespace
 
 bool LikePattern::matchesUtf8(QByteArrayView text) const
 {
@@ -38,7 +61,7 @@ bool LikePattern::matchesUtf8(QByteArrayView text) const
         return matches(CodePoints(text).points());
     if (!m_literalHasLetters)
         return m_literalMatcher.indexIn(text) >= 0;
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    const auto fold = foldAsciiByte;
     const qsizetype n = m_literal.size();
     // Each place to try starts with the keyword's first byte in either case, found by
     // the C library's byte search: a saying's halves rarely hold a Latin letter at all.
@@ -63,15 +86,9 @@ bool LikePattern::matchesUtf8(QByteArrayView text) const
 
 bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second) const
 {
-    if (m_literal.isEmpty()) {
-        if (m_onlyPercent)
-            return false; // found in either half already
-        const CodePoints firstPoints(first), secondPoints(second);
-        QVarLengthArray<char32_t, 192> joined;
-        joined.append(firstPoints.points().data(), firstPoints.size());
-        joined.append(secondPoints.points().data(), secondPoints.size());
-        return matches({joined.constData(), size_t(joined.size())});
-    }
+    if (m_literal.isEmpty())
+        return !m_onlyPercent &&
+               matchesAcross(CodePoints(first).points(), CodePoints(second).points());
     // A run across the join lies within one byte less than the keyword either side of
     // it; a part of a longer UTF-8 sequence never starts a match.
     const qsizetype reach = m_literal.size() - 1;
@@ -80,6 +97,9 @@ bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second)
     if (!m_literalHasLetters) {
         // The keyword's first k bytes end the first text and the rest begin the second:
         // only a k whose last byte is the first text's last is worth comparing.
+        const auto last = uchar(first.back());
+        if (!((m_leadingBytes[last / 64] >> (last % 64)) & 1))
+            return false;
         const QByteArrayView literal(m_literal);
         for (qsizetype k = 1; k <= reach; ++k)
             if (literal[k - 1] == first.back() && k <= first.size() &&
@@ -88,12 +108,50 @@ bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second)
                 return true;
         return false;
     }
-    QVarLengthArray<char, 256> joined;
     const QByteArrayView tail = first.last(std::min(reach, first.size()));
+    // Neither tail nor head holds the whole keyword: a run starts in the tail, with the
+    // keyword's first byte, which most tails lack.
+    if (std::none_of(tail.begin(), tail.end(),
+                     [&](char c) { return foldAsciiByte(c) == m_literal[0]; }))
+        return false;
+    QVarLengthArray<char, 256> joined;
     const QByteArrayView head = second.first(std::min(reach, second.size()));
     joined.append(tail.data(), tail.size());
     joined.append(head.data(), head.size());
     return matchesUtf8({joined.constData(), joined.size()});
+}
+
+bool LikePattern::mayMatchWithin(QByteArrayView text) const
+{
+    if (m_literal.isEmpty())
+        return m_required.isEmpty() || text.contains(m_required);
+    // From the first byte's first place, found by the C library's byte search in either
+    // case: most texts lack a keyword's letters at all.
+    const char first = m_literal[0];
+    const char other = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
+    qsizetype at = text.indexOf(first);
+    if (other != first) {
+        const qsizetype upper = text.indexOf(other);
+        at = at < 0 ? upper : upper < 0 ? at : std::min(at, upper);
+    }
+    if (at < 0)
+        return false;
+    qsizetype k = 1;
+    for (++at; at < text.size() && k < m_literal.size(); ++at)
+        if (foldAsciiByte(text[at]) == m_literal[k])
+            ++k;
+    return k == m_literal.size();
+}
+
+bool LikePattern::matchesAcross(std::span<const char32_t> first,
+                                std::span<const char32_t> second) const
+{
+    if (m_onlyPercent)
+        return false; // found in either half already
+    QVarLengthArray<char32_t, 192> joined;
+    joined.append(first.data(), qsizetype(first.size()));
+    joined.append(second.data(), qsizetype(second.size()));
+    return matches({joined.constData(), size_t(joined.size())});
 }
 
 bool LikePattern::partIsAt(const Part& part, std::span<const char32_t> text, qsizetype at)

@@ -25,6 +25,12 @@ public:
     // Whether it matches the two texts run together only where they meet: a saying
     // written out whole runs its halves together.
     bool matchesAcrossUtf8(QByteArrayView first, QByteArrayView second) const;
+    // The same, of texts already read as code points.
+    bool matchesAcross(std::span<const char32_t> first, std::span<const char32_t> second) const;
+    // Whether the text holds the bytes of a pattern without wildcards in order, as it
+    // must to match once some of it is left out; of one with wildcards, whether it holds
+    // a character the pattern must match exactly, where there is one.
+    bool mayMatchWithin(QByteArrayView text) const;
     // Where it matches, as Closeness's position; none where it does not.
     quint64 closeness(std::span<const char32_t> text) const;
     // The runs it matches: from the left, each the shortest from its start, none
@@ -47,4 +53,9 @@ private:
     bool m_literalHasLetters = false;
     // Its skip table, made once: every saying is searched for the keyword as typed.
     QByteArrayMatcher m_literalMatcher;
+    // The bytes of the literal but its last, by value: a first half ending in none of them
+    // holds no start of a run across the join.
+    quint64 m_leadingBytes[4] = {};
+    // With wildcards: the first character neither _ nor a letter, as UTF-8; empty for none.
+    QByteArray m_required;
 };

@@ -118,6 +118,7 @@ PinyinMatcher::fromKeyword(QStringView keyword, std::shared_ptr<const PinyinRead
             continue;
         matcher.m_neededLetters |= letterBit(matcher.m_fuzzy && unit == 'l' ? 'n' : unit);
     }
+    matcher.m_bytesToTell = 4 * std::max<qsizetype>(0, (matcher.m_letters - 1 + 5) / 6);
     if (!matcher.m_readings)
         return matcher;
 
@@ -193,10 +194,11 @@ void PinyinMatcher::addEdges(Unsorted& edges, qsizetype from) const
                          Edge::Plain, 0);
         // Letters that are no syllable themselves may still be heard as one.
         if (m_fuzzy) {
-            QByteArray letters;
+            QVarLengthArray<char, PinyinReadings::longestSyllable> letters;
             for (const char32_t c : typed(from, size))
                 letters.append(char(c));
-            for (const quint16 heard : m_readings->heardAs(letters))
+            for (const quint16 heard :
+                 m_readings->heardAs(QByteArrayView(letters.constData(), letters.size())))
                 edges.append({qint32(from), Edge{Edge::Syllable, Edge::Plain, qint32(from + size),
                                                  heard, of(Fuzzy)}});
         }
@@ -297,9 +299,12 @@ void PinyinMatcher::sortEdges(Unsorted edges)
     for (qsizetype id = 0; id < m_startable.size(); ++id)
         if (m_readings->syllable(id).initials & m_startInitials)
             m_startable[id] = true;
+    // An entry may begin a run where one of its readings may: marked from the syllables.
     m_startableEntries = QList<bool>(m_readings->entryCount(), false);
-    for (qsizetype index = 0; index < m_startableEntries.size(); ++index)
-        m_startableEntries[index] = startableReading(m_readings->entry(index));
+    for (qsizetype id = 0; id < m_startable.size(); ++id)
+        if (m_startable[id])
+            for (const qint32 index : m_readings->entriesReading(quint16(id)))
+                m_startableEntries[index] = true;
 
     // What the edges from each offset accept, to pass most readings by at a glance.
     m_setWords = (m_readings->syllableCount() + 63) / 64;
@@ -328,16 +333,16 @@ bool PinyinMatcher::startableReading(const PinyinReadings::Entry& entry) const
     return false;
 }
 
-bool PinyinMatcher::mayStart(char32_t c, const PinyinReadings::Entry* entry) const
+bool PinyinMatcher::mayStart(char32_t c, qint32 entry) const
 {
     // Most characters start no run: told by a table made for the keyword of the
-    // characters there were then.
+    // characters there were then, without reading their entries.
     if (c == m_startCharacters[0] || c == m_startCharacters[1])
         return true;
-    if (!entry)
+    if (entry < 0)
         return false;
-    return entry->index < m_startableEntries.size() ? m_startableEntries[entry->index]
-                                                    : startableReading(*entry);
+    return entry < m_startableEntries.size() ? m_startableEntries[entry]
+                                             : startableReading(m_readings->entry(entry));
 }
 
 bool PinyinMatcher::hasTheLetters(std::span<const char32_t> text) const
@@ -349,13 +354,24 @@ bool PinyinMatcher::hasTheLetters(std::span<const char32_t> text) const
     if (!missing)
         return true;
     for (const char32_t c : text) {
-        if (const PinyinReadings::Entry* entry = m_readings->find(c)) {
-            missing &= ~(m_fuzzy ? entry->heardLetters : entry->letters);
-            if (!missing)
-                return true;
-        }
+        missing &= ~m_readings->lettersOf(c, m_fuzzy);
+        if (!missing)
+            return true;
     }
     return m_slips && (missing & (missing - 1)) == 0; // one letter, without a call to count bits
+}
+
+bool PinyinMatcher::mayHoldUtf8(QByteArrayView utf8) const
+{
+    // hasTheLetters() on the characters as they are decoded, none kept.
+    quint32 missing = m_neededLetters;
+    if (!missing || !m_readings)
+        return true;
+    forEachCodePoint(utf8, [&](char32_t c) {
+        missing &= ~m_readings->lettersOf(c, m_fuzzy);
+        return missing != 0;
+    });
+    return !missing || (m_slips && (missing & (missing - 1)) == 0);
 }
 
 template <typename Reach>
@@ -445,7 +461,7 @@ bool PinyinMatcher::walkText(std::span<const char32_t> text, Walk* walk) const
     const qsizetype length = qsizetype(text.size());
     // Most texts hold no character a run may begin with: passed by before any set-up.
     qsizetype first = 0;
-    while (first < length && !mayStart(text[first], m_readings->find(text[first])))
+    while (first < length && !mayStart(text[first], m_readings->indexOf(text[first])))
         ++first;
     if (first == length)
         return false;
@@ -475,10 +491,10 @@ bool PinyinMatcher::walkText(std::span<const char32_t> text, Walk* walk) const
     QVarLengthArray<bool, 96> ended;
     for (qsizetype i = first; i < length; ++i) {
         const char32_t c = text[i];
-        const PinyinReadings::Entry* entry = m_readings->find(c);
+        const qint32 index = m_readings->indexOf(c);
         Runs& current = buffers[now];
         Runs& next = buffers[1 - now];
-        if (mayStart(c, entry)) {
+        if (mayStart(c, index)) {
             const qint32 start = firstRunOnly ? 0 : qint32(i);
             current.add({start, 0, Mode::Clean, 0});
             // A first letter typed too many: the rest spelled from the next.
@@ -487,6 +503,7 @@ bool PinyinMatcher::walkText(std::span<const char32_t> text, Walk* walk) const
         }
         if (current.count == 0)
             continue;
+        const PinyinReadings::Entry* entry = index < 0 ? nullptr : &m_readings->entry(index);
         if (metIn.isEmpty()) {
             metIn.resize(places);
             std::fill(metIn.begin(), metIn.end(), 0);

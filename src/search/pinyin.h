@@ -3,6 +3,7 @@
 #include "search/pinyinreadings.h"
 #include "search/text.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QStringView>
 #include <QVarLengthArray>
@@ -53,6 +54,12 @@ public:
     Walk walk(std::span<const char32_t> text) const;
 
     qsizetype letters() const { return m_letters; }
+    // Whether the characters of a text, as the engine keeps it, may hold the letters a
+    // run needs: false passes it by before it is read as code points, as most are.
+    bool mayHoldUtf8(QByteArrayView utf8) const;
+    // Whether a text of this many bytes may have too few characters to spell it: a
+    // character is at most four bytes and spells at most six letters, seven with a slip.
+    bool mayBeShortFor(qsizetype bytes) const { return bytes < m_bytesToTell; }
     bool matches(std::span<const char32_t> text) const;
     // How close the closest run that spells it is (Closeness); none where none does.
     quint64 closeness(std::span<const char32_t> text) const;
@@ -101,7 +108,7 @@ private:
     template <typename Reach>
     void step(const Run& run, char32_t c, const PinyinReadings::Entry* entry, Reach&& reach) const;
     bool startableReading(const PinyinReadings::Entry& entry) const;
-    bool mayStart(char32_t c, const PinyinReadings::Entry* entry) const;
+    bool mayStart(char32_t c, qint32 entry) const; // entry: as PinyinReadings::indexOf()
     bool hasTheLetters(std::span<const char32_t> text) const;
 
     // Lower-case letters (ü as v), and characters typed as themselves.
@@ -109,6 +116,7 @@ private:
     QList<bool> m_syllableEnds; // before unit i, for i up to the number of units
     QList<qsizetype> m_runEnds; // from each unit, the end of the letters a syllable may span
     qsizetype m_letters = 0;
+    qsizetype m_bytesToTell = 0;      // four bytes for each six letters after the first
     qsizetype m_fewestCharacters = 0; // that can spell it: a shorter text spells none
     quint32 m_neededLetters = 0;      // as an entry's letters, folded as fuzzy pinyin hears
     bool m_fuzzy = false;

@@ -134,16 +134,23 @@ void PinyinReadings::insert(char32_t character, QStringView readings)
     }
     if (entry.count == 0)
         return;
-    const auto bit = [](char letter) { return 1u << (letter - 'a'); };
-    entry.heardLetters = entry.letters | (entry.letters & bit('l') ? bit('n') : 0) |
-                         (entry.letters & bit('h') ? bit('f') : 0);
+    entry.heardLetters = heardLettersOf(entry.letters);
     const qint32 index = qint32(m_entries.size());
     entry.index = index;
     m_entries.append(entry);
+    m_entriesBySyllable.resize(m_syllables.size());
+    for (qsizetype r = entry.first; r < entry.first + entry.count; ++r) {
+        QList<qint32>& entries = m_entriesBySyllable[m_readings[r].syllable];
+        if (entries.isEmpty() || entries.last() != index)
+            entries.append(index);
+    }
     if (character < 0x10000) {
-        if (m_plane0.empty())
+        if (m_plane0.empty()) {
             m_plane0.assign(0x10000, -1);
+            m_plane0Letters.assign(0x10000, 0);
+        }
         m_plane0[character] = index;
+        m_plane0Letters[character] = entry.letters;
     } else {
         m_beyondPlane0.insert(character, index);
     }
@@ -234,7 +241,11 @@ PinyinReadings::Syllables PinyinReadings::heardAs(QByteArrayView letters) const
         for (const QByteArrayView heardFinal : heardParts(final, finalPairs)) {
             if (heardInitial == initial && heardFinal == final)
                 continue;
-            const qint32 other = exactSyllable(heardInitial.toByteArray().append(heardFinal));
+            // Spelled on the stack: a fuzzy keyword asks this of every run of its letters.
+            QVarLengthArray<char, 2 * longestSyllable> spelled;
+            spelled.append(heardInitial.data(), heardInitial.size());
+            spelled.append(heardFinal.data(), heardFinal.size());
+            const qint32 other = exactSyllable(QByteArrayView(spelled.constData(), spelled.size()));
             if (other >= 0)
                 addOnce(heard, quint16(other));
         }

@@ -57,10 +57,29 @@ public:
         return character < m_plane0.size() ? m_plane0[character]
                                            : m_beyondPlane0.value(character, -1);
     }
+    // Entry::letters of the character's entry, or its heardLetters; 0 where it has none.
+    quint32 lettersOf(char32_t character, bool heard) const
+    {
+        if (character >= m_plane0Letters.size()) {
+            const qint32 index = indexOf(character);
+            return index < 0 ? 0 : heard ? m_entries[index].heardLetters : m_entries[index].letters;
+        }
+        const quint32 letters = m_plane0Letters[character];
+        return heard ? heardLettersOf(letters) : letters;
+    }
     const Reading& reading(qsizetype index) const { return m_readings[index]; }
     qsizetype entryCount() const { return m_entries.size(); }
     const Entry& entry(qsizetype index) const { return m_entries[index]; }
     qsizetype syllableCount() const { return m_syllables.size(); }
+    // The entries with a reading of the syllable, by index: a keyword's tables by entry
+    // are made from the few syllables it may spell rather than from every entry.
+    std::span<const qint32> entriesReading(quint16 syllable) const
+    {
+        if (syllable >= m_entriesBySyllable.size())
+            return {};
+        const QList<qint32>& entries = m_entriesBySyllable[syllable];
+        return {entries.constData(), size_t(entries.size())};
+    }
     const Syllable& syllable(qsizetype id) const { return m_syllables[id]; }
 
     // Of letters typed (a..z, v for ü), where a typed u also stands for ü:
@@ -76,14 +95,24 @@ public:
     Syllables heardAs(QByteArrayView letters) const;
 
 private:
+    // Entry::heardLetters of its letters: an l also as an n, an h as an f.
+    static constexpr quint32 heardLettersOf(quint32 letters)
+    {
+        return letters | ((letters >> ('l' - 'a')) & 1) << ('n' - 'a') |
+               ((letters >> ('h' - 'a')) & 1) << ('f' - 'a');
+    }
     qint32 exactSyllable(QByteArrayView letters) const;
     quint16 addSyllable(QByteArrayView letters);
 
     std::vector<qint32> m_plane0; // by code point, most characters, found without hashing
     QHash<char32_t, qint32> m_beyondPlane0;
     QList<Entry> m_entries;
+    // Each character's Entry::letters by code point, one read apart from the entries: a
+    // pinyin keyword asks them of nearly every character of every saying.
+    std::vector<quint32> m_plane0Letters;
     QList<Reading> m_readings;
     QList<Syllable> m_syllables;
+    QList<QList<qint32>> m_entriesBySyllable;
     // By the letters in one number, ü as u: the syllables so spelled, and those that
     // one letter dropped spells.
     QHash<quint64, Syllables> m_bySpelling;

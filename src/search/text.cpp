@@ -36,21 +36,8 @@ CodePoints::CodePoints(QStringView text)
 
 CodePoints::CodePoints(QByteArrayView utf8)
 {
-    // The engine's text is the UTF-8 Qt wrote at build time; a cut-off sequence at
-    // the end reads as one replacement character rather than past the end.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-    const qsizetype size = utf8.size();
-    for (qsizetype i = 0; i < size;) {
-        const unsigned char lead = bytes[i];
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (i + length > size) {
-            m_points.append(0xFFFD);
-            break;
-        }
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k)
-            c = (c << 6) | (bytes[i + k] & 0x3F);
+    forEachCodePoint(utf8, [this](char32_t c) {
         m_points.append(c);
-        i += length;
-    }
+        return true;
+    });
 }

@@ -79,6 +79,41 @@ private:
     QVarLengthArray<qsizetype, 97> m_starts; // one more: the end of the text
 };
 
+// Calls each(c) for each code point of the engine's UTF-8, as CodePoints reads it, until
+// each returns false; whether it read to the end. Rules that pass most sayings by on
+// their characters read them so, without keeping them.
+template <typename Each> bool forEachCodePoint(QByteArrayView utf8, Each&& each)
+{
+    // The engine's text is the UTF-8 Qt wrote at build time; a cut-off sequence at
+    // the end reads as one replacement character rather than past the end.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const qsizetype size = utf8.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length > size)
+            return each(char32_t(0xFFFD));
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            c = (c << 6) | (bytes[i + k] & 0x3F);
+        if (!each(c))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// How many code points CodePoints reads of the engine's UTF-8.
+inline qsizetype codePointCount(QByteArrayView utf8)
+{
+    qsizetype count = 0;
+    forEachCodePoint(utf8, [&count](char32_t) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
 inline char32_t foldAsciiCase(char32_t c)
 {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;

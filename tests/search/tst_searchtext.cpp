@@ -405,6 +405,12 @@ private Q_SLOTS:
         tiger("the halves run together", u"老虎吃天无处下口"_qs, KeywordRules::Cleaned);
         tiger("across the join", u"吃天无处"_qs, KeywordRules::Cleaned);
         tiger("across the join, with a wildcard", u"天_处"_qs, KeywordRules::Cleaned);
+        // Its one character typed exactly is in the second half alone.
+        tiger("across the join, the wildcard first", u"_无处"_qs, KeywordRules::Cleaned);
+        QTest::newRow("a wildcard after a letter in the other case")
+            << "H_"
+            << "攥（hu）"
+            << "" << int(KeywordRules::Typed);
         tiger("pinyin spelled with a space after", u"laohu "_qs, KeywordRules::CleanedPinyin);
         QTest::newRow("a traditional character folded among pinyin")
             << u"長jiang"_qs << "长江"
@@ -416,6 +422,10 @@ private Q_SLOTS:
             << "横行霸道"
             << "属螃蟹的"
             << "横行霸（八）道" << int(KeywordRules::Unbracketed);
+        QTest::newRow("without its brackets, letters in the other case")
+            << "AB"
+            << "a（x）b"
+            << "" << int(KeywordRules::Unbracketed);
         QTest::newRow("without two brackets") << "亲上加亲"
                                               << "亲（青）上加亲（青）"
                                               << "" << int(KeywordRules::Unbracketed);
