@@ -134,10 +134,14 @@ void PinyinReadings::insert(char32_t character, QStringView readings)
     }
     if (entry.count == 0)
         return;
-    entry.heardLetters = heardLettersOf(entry.letters);
+    const auto bit = [](char letter) { return 1u << (letter - 'a'); };
+    entry.heardLetters = entry.letters | (entry.letters & bit('l') ? bit('n') : 0) |
+                         (entry.letters & bit('h') ? bit('f') : 0);
     const qint32 index = qint32(m_entries.size());
     entry.index = index;
     m_entries.append(entry);
+    m_letters.push_back(entry.letters);
+    m_letters.push_back(entry.heardLetters);
     m_entriesBySyllable.resize(m_syllables.size());
     for (qsizetype r = entry.first; r < entry.first + entry.count; ++r) {
         QList<qint32>& entries = m_entriesBySyllable[m_readings[r].syllable];
@@ -145,12 +149,9 @@ void PinyinReadings::insert(char32_t character, QStringView readings)
             entries.append(index);
     }
     if (character < 0x10000) {
-        if (m_plane0.empty()) {
+        if (m_plane0.empty())
             m_plane0.assign(0x10000, -1);
-            m_plane0Letters.assign(0x10000, 0);
-        }
         m_plane0[character] = index;
-        m_plane0Letters[character] = entry.letters;
     } else {
         m_beyondPlane0.insert(character, index);
     }

@@ -60,12 +60,8 @@ public:
     // Entry::letters of the character's entry, or its heardLetters; 0 where it has none.
     quint32 lettersOf(char32_t character, bool heard) const
     {
-        if (character >= m_plane0Letters.size()) {
-            const qint32 index = indexOf(character);
-            return index < 0 ? 0 : heard ? m_entries[index].heardLetters : m_entries[index].letters;
-        }
-        const quint32 letters = m_plane0Letters[character];
-        return heard ? heardLettersOf(letters) : letters;
+        const qint32 index = indexOf(character);
+        return index < 0 ? 0 : m_letters[2 * size_t(index) + (heard ? 1 : 0)];
     }
     const Reading& reading(qsizetype index) const { return m_readings[index]; }
     qsizetype entryCount() const { return m_entries.size(); }
@@ -95,21 +91,15 @@ public:
     Syllables heardAs(QByteArrayView letters) const;
 
 private:
-    // Entry::heardLetters of its letters: an l also as an n, an h as an f.
-    static constexpr quint32 heardLettersOf(quint32 letters)
-    {
-        return letters | ((letters >> ('l' - 'a')) & 1) << ('n' - 'a') |
-               ((letters >> ('h' - 'a')) & 1) << ('f' - 'a');
-    }
     qint32 exactSyllable(QByteArrayView letters) const;
     quint16 addSyllable(QByteArrayView letters);
 
     std::vector<qint32> m_plane0; // by code point, most characters, found without hashing
     QHash<char32_t, qint32> m_beyondPlane0;
     QList<Entry> m_entries;
-    // Each character's Entry::letters by code point, one read apart from the entries: a
-    // pinyin keyword asks them of nearly every character of every saying.
-    std::vector<quint32> m_plane0Letters;
+    // Each entry's letters and heard letters side by side, apart from the entries: a
+    // pinyin keyword reads them for nearly every character of every saying.
+    std::vector<quint32> m_letters;
     QList<Reading> m_readings;
     QList<Syllable> m_syllables;
     QList<QList<qint32>> m_entriesBySyllable;
