@@ -67,8 +67,9 @@ timeout 60 wineserver -w
 windows_path() { winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
 temp=$(windows_path '%TEMP%')
 local_app_data=$(windows_path '%LOCALAPPDATA%')
-start_menu=$(windows_path '%APPDATA%')/Microsoft/Windows/Start\ Menu/Programs
-[[ -d $temp && -d $local_app_data ]] || die "no user folders in the Wine prefix"
+app_data=$(windows_path '%APPDATA%')
+start_menu=$app_data/Microsoft/Windows/Start\ Menu/Programs
+[[ -d $temp && -d $local_app_data && -d $app_data ]] || die "no user folders in the Wine prefix"
 snapshot() { (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -print | sort); }
 before=$(snapshot)
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vendarro'
@@ -79,7 +80,10 @@ timeout 60 wineserver -w
 installed=$local_app_data/Programs/Vendarro
 [[ -f $installed/vendarro.exe ]] && pass "installed into %LOCALAPPDATA%\\Programs\\Vendarro" ||
     die "nothing installed under $installed"
-[[ -f "$start_menu/中国Vendarro.lnk" ]] && pass "Start-menu entry 中国Vendarro" || fail "no Start-menu entry"
+# The shortcut is the installer's last step; on a loaded machine Wine may still be
+# finishing it when the wait above gives up.
+wait_until 60 test -f "$start_menu/中国Vendarro.lnk" && pass "Start-menu entry 中国Vendarro" ||
+    fail "no Start-menu entry in $start_menu"
 # Exported, the key is UTF-16 text whatever the console's code page.
 wine reg export "$uninstall_key" 'C:\uninstall.reg' /y >/dev/null 2>&1
 registered=$(iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/uninstall.reg" 2>/dev/null | tr -d '\r')
