@@ -33,8 +33,7 @@ LikePattern::LikePattern(QStringView keyword)
     if (!keyword.contains(u'%') && !keyword.contains(u'_')) {
         m_literal = keyword.toUtf8();
         for (char& c : m_literal) {
-            if (c >= 'A' && c <= 'Z')
-                c += 'a' - 'A';
+            c = foldAsciiCase(c);
             m_literalHasLetters = m_literalHasLetters || (c >= 'a' && c <= 'z');
         }
         m_literalMatcher.setPattern(m_literal);
@@ -45,15 +44,16 @@ LikePattern::LikePattern(QStringView keyword)
     }
 }
 
-namespace
+qsizetype LikePattern::firstByteAt(QByteArrayView text, qsizetype from) const
 {
-
-char foldAsciiByte(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    // The keyword's first byte in either case, found by the C library's byte search: a
+    // saying's halves rarely hold a Latin letter at all.
+    const char first = m_literal[0];
+    const char other = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
+    const qsizetype lower = text.indexOf(first, from);
+    const qsizetype upper = other == first ? -1 : text.indexOf(other, from);
+    return lower < 0 ? upper : upper < 0 ? lower : std::min(lower, upper);
 }
-
-} // namespace
 
 bool LikePattern::matchesUtf8(QByteArrayView text) const
 {
@@ -61,22 +61,14 @@ bool LikePattern::matchesUtf8(QByteArrayView text) const
         return matches(CodePoints(text).points());
     if (!m_literalHasLetters)
         return m_literalMatcher.indexIn(text) >= 0;
-    const auto fold = foldAsciiByte;
     const qsizetype n = m_literal.size();
-    // Each place to try starts with the keyword's first byte in either case, found by
-    // the C library's byte search: a saying's halves rarely hold a Latin letter at all.
-    const char first = m_literal[0];
-    const char other = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
+    // Each place to try starts with the keyword's first byte.
     for (qsizetype at = 0; at + n <= text.size(); ++at) {
-        const qsizetype lower = text.indexOf(first, at);
-        const qsizetype upper = other == first ? -1 : text.indexOf(other, at);
-        if (lower < 0 && upper < 0)
-            return false;
-        at = lower < 0 ? upper : upper < 0 ? lower : std::min(lower, upper);
-        if (at + n > text.size())
+        at = firstByteAt(text, at);
+        if (at < 0 || at + n > text.size())
             return false;
         qsizetype k = 0;
-        while (k < n && fold(text[at + k]) == m_literal[k])
+        while (k < n && foldAsciiCase(text[at + k]) == m_literal[k])
             ++k;
         if (k == n)
             return true;
@@ -112,7 +104,7 @@ bool LikePattern::matchesAcrossUtf8(QByteArrayView first, QByteArrayView second)
     // Neither tail nor head holds the whole keyword: a run starts in the tail, with the
     // keyword's first byte, which most tails lack.
     if (std::none_of(tail.begin(), tail.end(),
-                     [&](char c) { return foldAsciiByte(c) == m_literal[0]; }))
+                     [&](char c) { return foldAsciiCase(c) == m_literal[0]; }))
         return false;
     QVarLengthArray<char, 256> joined;
     const QByteArrayView head = second.first(std::min(reach, second.size()));
@@ -125,20 +117,13 @@ bool LikePattern::mayMatchWithin(QByteArrayView text) const
 {
     if (m_literal.isEmpty())
         return m_required.isEmpty() || text.contains(m_required);
-    // From the first byte's first place, found by the C library's byte search in either
-    // case: most texts lack a keyword's letters at all.
-    const char first = m_literal[0];
-    const char other = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
-    qsizetype at = text.indexOf(first);
-    if (other != first) {
-        const qsizetype upper = text.indexOf(other);
-        at = at < 0 ? upper : upper < 0 ? at : std::min(at, upper);
-    }
+    // From the first byte's first place: most texts lack a keyword's letters at all.
+    qsizetype at = firstByteAt(text, 0);
     if (at < 0)
         return false;
     qsizetype k = 1;
     for (++at; at < text.size() && k < m_literal.size(); ++at)
-        if (foldAsciiByte(text[at]) == m_literal[k])
+        if (foldAsciiCase(text[at]) == m_literal[k])
             ++k;
     return k == m_literal.size();
 }

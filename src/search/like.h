@@ -46,6 +46,9 @@ private:
     static bool partIsAt(const Part& part, std::span<const char32_t> text, qsizetype at);
     static qsizetype partAt(const Part& part, std::span<const char32_t> text, qsizetype from);
     qsizetype matchFrom(std::span<const char32_t> text, qsizetype start) const;
+    // Where the literal's first byte, in either case, first stands in text from from;
+    // -1 where it does not.
+    qsizetype firstByteAt(QByteArrayView text, qsizetype from) const;
 
     QList<Part> m_parts; // none: the keyword was only % signs
     bool m_onlyPercent = false;

@@ -118,6 +118,11 @@ inline char32_t foldAsciiCase(char32_t c)
 {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
+// The same, of one byte of UTF-8: a byte of a longer sequence is never a letter.
+inline char foldAsciiCase(char c)
+{
+    return char(foldAsciiCase(char32_t(uchar(c))));
+}
 inline bool isHan(char32_t c)
 {
     return QChar::script(c) == QChar::Script_Han;
