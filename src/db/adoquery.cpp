@@ -132,15 +132,6 @@ std::optional<bool> ADOQuery::openWrittenFullList(QByteArrayView encoded)
     FullList::Decoded list;
     if (!FullList::decode(encoded, &list))
         return std::nullopt;
-    // The count still comes from the database: a copy the engine cannot open fails
-    // here as a read would, and one that holds other rows is read instead.
-    const std::optional<int> counted = countRows(Statements::countAllSayings, {});
-    if (!counted) {
-        close();
-        return false;
-    }
-    if (*counted != list.rows)
-        return std::nullopt;
     QList<Field> fields;
     for (const FullList::Field& from : std::as_const(list.fields)) {
         // The texts stay where they lie; an edit copies its field's bytes first.
@@ -148,7 +139,10 @@ std::optional<bool> ADOQuery::openWrittenFullList(QByteArrayView encoded)
             Field{from.name, {}, QByteArray::fromRawData(from.bytes.data(), from.bytes.size())});
         field.cells.resize(list.rows);
         for (int row = 0; row < list.rows; ++row) {
-            const FullList::Cell value = FullList::cell(from, row);
+            const std::optional<FullList::Cell> read = FullList::cell(from, row);
+            if (!read)
+                return std::nullopt;
+            const FullList::Cell& value = *read;
             Cell& cell = field.cells[row];
             cell.kind = value.kind;
             switch (value.kind) {
@@ -168,6 +162,15 @@ std::optional<bool> ADOQuery::openWrittenFullList(QByteArrayView encoded)
             }
         }
     }
+    // The count still comes from the database: a copy the engine cannot open fails
+    // here as a read would, and one that holds other rows is read instead.
+    const std::optional<int> counted = countRows(Statements::countAllSayings, {});
+    if (!counted) {
+        close();
+        return false;
+    }
+    if (*counted != list.rows)
+        return std::nullopt;
     m_allSayings.reset();
     showRows(std::move(fields), list.rows);
     m_showsAllSayings = true;

@@ -136,18 +136,6 @@ bool decode(QByteArrayView encoded, Decoded* decoded)
         if (field.cells.size() != qsizetype(rows) * cellSize ||
             field.bytes.size() != qsizetype(bytesSize))
             return false;
-        for (int row = 0; row < result.rows; ++row) {
-            const char* at = field.cells.data() + row * cellSize;
-            const auto kind = quint8(at[0]);
-            if (kind > quint8(Sqlite::Type::Blob))
-                return false;
-            if (kind == quint8(Sqlite::Type::Text) || kind == quint8(Sqlite::Type::Blob)) {
-                const quint64 offset = qFromLittleEndian<quint32>(at + 4),
-                              size = qFromLittleEndian<quint32>(at + 8);
-                if (offset + size > bytesSize)
-                    return false;
-            }
-        }
         result.fields.append(field);
     }
     if (!reader.atEnd())
@@ -156,9 +144,11 @@ bool decode(QByteArrayView encoded, Decoded* decoded)
     return true;
 }
 
-Cell cell(const Field& field, int row)
+std::optional<Cell> cell(const Field& field, int row)
 {
     const char* at = field.cells.data() + qsizetype(row) * cellSize;
+    if (quint8(at[0]) > quint8(Sqlite::Type::Blob))
+        return std::nullopt;
     Cell cell{Sqlite::Type(quint8(at[0])), 0, 0, {}};
     switch (cell.kind) {
     case Sqlite::Type::Integer:
@@ -170,10 +160,14 @@ Cell cell(const Field& field, int row)
         break;
     }
     case Sqlite::Type::Text:
-    case Sqlite::Type::Blob:
-        cell.bytes = field.bytes.sliced(qFromLittleEndian<quint32>(at + 4),
-                                        qFromLittleEndian<quint32>(at + 8));
+    case Sqlite::Type::Blob: {
+        const quint64 offset = qFromLittleEndian<quint32>(at + 4),
+                      size = qFromLittleEndian<quint32>(at + 8);
+        if (offset + size > quint64(field.bytes.size()))
+            return std::nullopt;
+        cell.bytes = field.bytes.sliced(qsizetype(offset), qsizetype(size));
         break;
+    }
     case Sqlite::Type::Null:
         break;
     }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The full list as the embedded database gives it (Statements::allSayings), written
 // by builddb beside that database: the working copy holds exactly these rows when
 // it has just been written out, so the result set takes them from where they lie in
@@ -32,16 +34,16 @@ struct Decoded {
 
 // Every row statement gives, read to its end; empty, with error set, when it fails.
 QByteArray encode(Sqlite::Statement& statement, QString* error);
-// Takes the encoded list apart without copying its bytes; false when it is not one,
-// or any cell would reach past its field's bytes.
+// Takes the encoded list apart without copying its bytes; false when it is not one.
 bool decode(QByteArrayView encoded, Decoded* decoded);
 
-// Cell row of a decoded field: its kind, and its integer, real, or bytes.
+// Cell row of a decoded field: its kind, and its integer, real, or bytes; none where
+// its kind is none or its bytes would reach past the field's.
 struct Cell {
     Sqlite::Type kind;
     qint64 integer;
     double real;
     QByteArrayView bytes;
 };
-Cell cell(const Field& field, int row);
+std::optional<Cell> cell(const Field& field, int row);
 } // namespace FullList

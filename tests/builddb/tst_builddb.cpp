@@ -138,13 +138,16 @@ private Q_SLOTS:
         QCOMPARE(list.fields.at(2).name, QStringLiteral("内容"));
         QList<QStringList> listed;
         for (int row = 0; row < list.rows; ++row) {
-            const FullList::Cell key = FullList::cell(list.fields.at(0), row);
-            QCOMPARE(key.kind, Sqlite::Type::Integer);
-            QStringList values{QString::number(key.integer)};
+            const std::optional<FullList::Cell> key = FullList::cell(list.fields.at(0), row);
+            QVERIFY(key);
+            QCOMPARE(key->kind, Sqlite::Type::Integer);
+            QStringList values{QString::number(key->integer)};
             for (int field = 1; field < 3; ++field) {
-                const FullList::Cell text = FullList::cell(list.fields.at(field), row);
-                QCOMPARE(text.kind, Sqlite::Type::Text);
-                values.append(QString::fromUtf8(text.bytes));
+                const std::optional<FullList::Cell> text =
+                    FullList::cell(list.fields.at(field), row);
+                QVERIFY(text);
+                QCOMPARE(text->kind, Sqlite::Type::Text);
+                values.append(QString::fromUtf8(text->bytes));
             }
             listed.append(values);
         }
